@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Runs work on the main thread's event loop, from any thread.
+class MainQueue
+{
+public:
+    static void async(std::function<void()> work);
+    static void after(int milliseconds, std::function<void()> work);
+    static bool isMainThread();
+};
+
+} // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/foundation/Settings.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+// The embedded default is the reference server on this machine.
+const char kDefaultServer[] = "http://127.0.0.1:8080";
+
+std::vector<Settings::Entry> compiledDefaults()
+{
+    return {
+        {"maker-server", "MIRAVELT_MAKER_SERVER", "Base URL of the maker's server (catalogue, push document, upload).",
+         QString::fromLatin1(kDefaultServer)},
+        {"web-site", "MIRAVELT_WEB_SITE", "Home page of the maker's web site (about page).",
+         QString::fromLatin1(kDefaultServer) + QStringLiteral("/")},
+        {"short-link-host", "MIRAVELT_SHORT_LINK_HOST", "Base URL of the short-link service.",
+         QString::fromLatin1(kDefaultServer)},
+        {"short-link-key", "MIRAVELT_SHORT_LINK_KEY", "Application key of the short-link service.",
+         QStringLiteral("2849184197"), true},
+        {"token-salt", "MIRAVELT_TOKEN_SALT", "Salt of the download status tokens (never change it once stores exist).",
+         QStringLiteral("Miravelt-status-salt/2013#greeting"), true},
+        {"probe-host", "MIRAVELT_PROBE_HOST", "Host whose reachability tells the network status.",
+         QStringLiteral("127.0.0.1")},
+        {"store-url", "MIRAVELT_STORE_URL", "Address of the application's review page in the store.",
+         QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/miravelt")},
+        {"wechat-store-url", "MIRAVELT_WECHAT_STORE_URL", "Address of the messenger's page in the store.",
+         QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/wechat")},
+        {"wechat-app-id", "MIRAVELT_WECHAT_APP_ID", "Messenger application id.", QStringLiteral("wx5d3c9e1a7b20f486")},
+        {"feedback-mail", "MIRAVELT_FEEDBACK_MAIL", "Address that receives feedback mail.",
+         QStringLiteral("feedback@miravelt.example")},
+        {"microblog-url", "MIRAVELT_MICROBLOG_URL", "The maker's microblog page.",
+         QString::fromLatin1(kDefaultServer) + QStringLiteral("/weibo")},
+        {"album", "MIRAVELT_ALBUM", "Folder of the photo album (default: the videos folder + /Miravelt).", QString()},
+    };
+}
+} // namespace
+
+Settings &Settings::instance()
+{
+    static Settings settings;
+    return settings;
+}
+
+Settings::Settings() : m_entries(compiledDefaults()) {}
+
+void Settings::reset() { m_entries = compiledDefaults(); }
+
+Settings::Entry *Settings::find(const char *option)
+{
+    for (Entry &entry : m_entries)
+        if (std::strcmp(entry.option, option) == 0)
+            return &entry;
+    return nullptr;
+}
+
+const Settings::Entry *Settings::find(const char *option) const
+{
+    return const_cast<Settings *>(this)->find(option);
+}
+
+QString Settings::value(const char *option) const
+{
+    const Entry *entry = find(option);
+    return entry ? entry->value : QString();
+}
+
+void Settings::setValue(const char *option, const QString &value)
+{
+    if (Entry *entry = find(option))
+        entry->value = value;
+}
+
+void Settings::setServer(const QString &baseUrl)
+{
+    QString base = baseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    setValue("maker-server", base);
+    setValue("web-site", base + QStringLiteral("/"));
+    setValue("short-link-host", base);
+}
+
+QString Settings::albumPath() const
+{
+    const QString configured = value("album");
+    if (!configured.isEmpty())
+        return configured;
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/Miravelt");
+}
+
+void Settings::addOptions(QCommandLineParser &parser) const
+{
+    for (const Entry &entry : m_entries) {
+        const QString help = QString::fromUtf8(entry.help) + QStringLiteral(" [env ") +
+                             QString::fromLatin1(entry.environment) + QStringLiteral("]");
+        parser.addOption(QCommandLineOption(QString::fromLatin1(entry.option), help, QStringLiteral("value")));
+    }
+}
+
+void Settings::applyEnvironment()
+{
+    for (Entry &entry : m_entries) {
+        if (qEnvironmentVariableIsSet(entry.environment))
+            entry.value = qEnvironmentVariable(entry.environment);
+    }
+}
+
+void Settings::applyCommandLine(const QCommandLineParser &parser)
+{
+    for (Entry &entry : m_entries) {
+        const QString name = QString::fromLatin1(entry.option);
+        if (parser.isSet(name))
+            entry.value = parser.value(name);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/ui/Window.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <QWindow>
+
+namespace platform::ui {
+
+namespace {
+QPointer<Window> g_keyWindow;
+}
+
+Window::Window(const QSize &points, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("window"));
+    setWindowTitle(QStringLiteral("Miravelt"));
+    setFixedSize(points);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("platform--ui--Window { background: black; }"));
+}
+
+Window *Window::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *window = qobject_cast<Window *>(const_cast<QWidget *>(w)))
+            return window;
+    return nullptr;
+}
+
+Window *Window::keyWindow() { return g_keyWindow; }
+
+void Window::setRootViewController(Screen *screen)
+{
+    if (screen == m_root)
+        return;
+    QPointer<Screen> old = m_root;
+    const bool visible = isVisible();
+    if (old && visible)
+        old->beginAppearance(false, false);
+    m_root = screen;
+    if (screen) {
+        screen->setParent(this);
+        screen->setGeometry(rect());
+        if (visible)
+            screen->beginAppearance(true, false);
+        else
+            screen->loadViewIfNeeded();
+        screen->show();
+        screen->raise();
+        if (m_presented)
+            m_presented->raise();
+    }
+    if (old) {
+        old->hide();
+        if (visible)
+            old->endAppearance();
+    }
+    if (screen && visible)
+        screen->endAppearance();
+}
+
+void Window::makeKeyAndVisible()
+{
+    g_keyWindow = this;
+    const bool wasVisible = isVisible();
+    if (!wasVisible && m_root)
+        m_root->beginAppearance(true, false);
+    show();
+    if (windowHandle())
+        platform::Application::shared().watchWindow(windowHandle());
+    if (!wasVisible && m_root)
+        m_root->endAppearance();
+}
+
+Screen *Window::topScreen() const
+{
+    Screen *screen = m_presented ? m_presented.data() : m_root.data();
+    while (auto *navigation = qobject_cast<NavigationController *>(screen)) {
+        Screen *top = navigation->topViewController();
+        if (!top)
+            break;
+        screen = top;
+    }
+    return screen;
+}
+
+void Window::showPresented(Screen *screen, bool animated)
+{
+    Screen *under = topScreen();
+    m_presented = screen;
+    screen->setParent(this);
+    screen->setGeometry(rect());
+    if (under)
+        under->beginAppearance(false, animated);
+    screen->beginAppearance(true, animated);
+    screen->show();
+    screen->raise();
+    if (under)
+        under->endAppearance();
+    screen->endAppearance();
+}
+
+void Window::hidePresented(Screen *screen, bool animated)
+{
+    if (screen != m_presented)
+        return;
+    m_presented = nullptr;
+    Screen *under = topScreen();
+    screen->beginAppearance(false, animated);
+    if (under)
+        under->beginAppearance(true, animated);
+    screen->hide();
+    screen->endAppearance();
+    if (under)
+        under->endAppearance();
+}
+
+QImage Window::snapshot() { return grab().toImage(); }
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_root)
+        m_root->setGeometry(rect());
+    if (m_presented)
+        m_presented->setGeometry(rect());
+}
+
+} // namespace platform::ui

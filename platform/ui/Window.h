@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform::ui {
+
+class Screen;
+
+// The application's only window, sized to the device's screen in points.
+// It shows one root screen and, above it, at most one presented screen.
+class Window : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Window(const QSize &points, QWidget *parent = nullptr);
+
+    static Window *of(const QWidget *widget);
+    static Window *keyWindow();
+
+    void setRootViewController(Screen *screen);
+    Screen *rootViewController() const { return m_root; }
+    void makeKeyAndVisible();
+
+    // The screen the user sees: the presented one, else the top of the root's stack.
+    Screen *topScreen() const;
+
+    void showPresented(Screen *screen, bool animated);
+    void hidePresented(Screen *screen, bool animated);
+
+    QImage snapshot();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<Screen> m_root;
+    QPointer<Screen> m_presented;
+};
+
+} // namespace platform::ui
