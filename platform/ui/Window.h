@@ -4,9 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/Screen.h"
+
 namespace platform::ui {
 
-class Screen;
 
 // The application's only window, sized to the device's screen in points.
 // It shows one root screen and, above it, at most one presented screen.

@@ -1,0 +1,75 @@
+#include "launcher/CommandLine.h"
+
+#include "platform/foundation/DeviceFacts.h"
+#include "platform/foundation/Settings.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+
+void chooseDisplayPlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+std::optional<int> CommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Miravelt turns your face into a short animated greeting video.\n"
+        "Settings can also be given as environment variables (named in brackets)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("home"), QStringLiteral("The application's home folder [env MIRAVELT_HOME]."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("device"), QStringLiteral("Device to run as: phone (640x960), phone5 (640x1136) or pad."),
+                      QStringLiteral("kind"), QStringLiteral("phone")});
+    parser.addOption({QStringLiteral("screenshots"),
+                      QStringLiteral("Save a PNG of the window into this folder whenever a screen appears."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("script"), QStringLiteral("Run the steps of this script against the screens."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("server"),
+                      QStringLiteral("Base URL of the maker's server, its web site and the short-link service."),
+                      QStringLiteral("url")});
+    platform::Settings &settings = platform::Settings::instance();
+    settings.addOptions(parser);
+
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "miravelt: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << "miravelt " << MIRAVELT_VERSION << "\n";
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "miravelt: unexpected argument '%s'\n", qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
+
+    home = parser.value(QStringLiteral("home"));
+    device = parser.value(QStringLiteral("device"));
+    screenshots = parser.value(QStringLiteral("screenshots"));
+    script = parser.value(QStringLiteral("script"));
+    server = parser.value(QStringLiteral("server"));
+    if (!platform::DeviceFacts::current().setModelName(device)) {
+        std::fprintf(stderr, "miravelt: unknown device '%s' (phone, phone5 or pad)\n", qPrintable(device));
+        return 2;
+    }
+
+    // Environment first, then --server, then the single options: the most specific wins.
+    settings.applyEnvironment();
+    if (!server.isEmpty())
+        settings.setServer(server);
+    settings.applyCommandLine(parser);
+    return std::nullopt;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The options of the miravelt command.
+struct CommandLine
+{
+    QString home;
+    QString device = QStringLiteral("phone");
+    QString screenshots;
+    QString script;
+    QString server;
+
+    // Parses the arguments, applies the settings, and prints help or version when asked.
+    // Returns an exit code when the program should stop at once.
+    std::optional<int> parse(const QStringList &arguments);
+};
+
+// Picks the offscreen platform when there is no display; must run before the QApplication.
+void chooseDisplayPlatform();

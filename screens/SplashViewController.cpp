@@ -1,0 +1,16 @@
+#include "screens/SplashViewController.h"
+
+#include "platform/ui/ImageView.h"
+#include "ui_SplashViewController.h"
+
+SplashViewController::SplashViewController(QWidget *parent) : SplashScreen(parent)
+{
+    setObjectName(QStringLiteral("SplashViewController"));
+}
+
+void SplashViewController::loadView()
+{
+    Ui::SplashViewController layout;
+    layout.setupUi(this);
+    imageView = layout.imageView;
+}

@@ -1,0 +1,183 @@
+#include "screens/ViewController.h"
+
+#include "app/AppDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UrlOpener.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/FadeAnimation.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/InfoViewController.h"
+#include "ui_ViewController_iPad.h"
+#include "ui_ViewController_iPhone.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+MailViewController::MailViewController(QWidget *parent) : Screen(parent)
+{
+    setObjectName(QStringLiteral("MailViewController"));
+}
+
+void MailViewController::viewDidLoad()
+{
+    platform::ui::FadeAnimation::setOpacity(this, 0.0);
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+}
+
+ViewController::ViewController(const QString &layoutName, QWidget *parent)
+    : MainMenuScreen(parent), m_layoutName(layoutName)
+{
+    setObjectName(QStringLiteral("ViewController"));
+}
+
+ViewController::~ViewController()
+{
+    // The screens made once are ours, wherever they are shown at the moment.
+    delete themeViewController;
+    delete infoViewController;
+}
+
+void ViewController::loadView()
+{
+    // Both layouts name their controls alike.
+    if (m_layoutName == QLatin1String("ViewController_iPad")) {
+        Ui::ViewController_iPad layout;
+        layout.setupUi(this);
+    } else {
+        Ui::ViewController_iPhone layout;
+        layout.setupUi(this);
+    }
+    startBtn = findChild<QPushButton *>(QStringLiteral("startBtn"));
+    myDesignBtn = findChild<QPushButton *>(QStringLiteral("myDesignBtn"));
+    aboutBtn = findChild<QPushButton *>(QStringLiteral("aboutBtn"));
+    rateBtn = findChild<QPushButton *>(QStringLiteral("rateBtn"));
+    feedbackBtn = findChild<QPushButton *>(QStringLiteral("feedbackBtn"));
+    connect(startBtn, &QPushButton::clicked, this, [this] { startAction(startBtn); });
+    connect(myDesignBtn, &QPushButton::clicked, this, [this] { myDesignAction(myDesignBtn); });
+    connect(aboutBtn, &QPushButton::clicked, this, [this] { aboutUsAction(aboutBtn); });
+    connect(rateBtn, &QPushButton::clicked, this, [this] { mailAction(rateBtn); });
+    // The feedback control opens the feedback mail.
+    connect(feedbackBtn, &QPushButton::clicked, this, [this] { displayComposerSheet(); });
+}
+
+void ViewController::viewDidLoad()
+{
+    appDelegate = AppDelegate::shared();
+    versonCheckBox();
+
+    infoViewController = new InfoViewController();
+    infoViewController->setKeptByCreator(true);
+    infoViewController->setProperty("modalTransitionStyle", QStringLiteral("flipHorizontal"));
+
+    mailViewController = new MailViewController(this);
+    mailViewController->loadViewIfNeeded();
+    mailViewController->hide();
+}
+
+void ViewController::playPageSound()
+{
+    if (appDelegate)
+        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
+}
+
+void ViewController::versonCheckBox()
+{
+    // The version check of the push document runs from here once it exists.
+}
+
+void ViewController::startAction(QObject *)
+{
+    playPageSound();
+    if (appDelegate) {
+        appDelegate->headPictures->removeAll();
+        appDelegate->accessoryPictures->removeAll();
+        appDelegate->readyPictures->removeAll();
+        appDelegate->framePictures->removeAll();
+        appDelegate->headFramePictures->removeAll();
+    }
+    if (themeViewController && navigationController())
+        navigationController()->pushViewController(themeViewController, true);
+}
+
+void ViewController::myDesignAction(QObject *)
+{
+    playPageSound();
+    auto *picker = new platform::ui::ImagePickerController();
+    picker->sourceType = platform::ui::ImagePickerController::SourceType::PhotoLibrary;
+    picker->allowsEditing = false;
+    picker->videoQuality = platform::ui::ImagePickerController::VideoQuality::Medium;
+    picker->videoMaximumDuration = 31;
+    picker->mediaTypes = {platform::ui::ImagePickerController::kMovieType};
+    picker->albumPath = platform::Settings::instance().albumPath();
+    picker->setDelegate(this);
+    presentScreen(picker, true);
+}
+
+void ViewController::imagePickerDidFinishPickingMedia(platform::ui::ImagePickerController *picker, const QVariantMap &info)
+{
+    picker->dismissScreen(true);
+    picker->deleteLater();
+    if (info.value(platform::ui::ImagePickerController::kMediaType).toString() ==
+        platform::ui::ImagePickerController::kMovieType) {
+        platform::devLog(QStringLiteral("found a video"));
+        platform::devLog(QStringLiteral("video url = %1")
+                             .arg(info.value(platform::ui::ImagePickerController::kMediaURL).toUrl().toString()));
+    }
+}
+
+void ViewController::imagePickerControllerDidCancel(platform::ui::ImagePickerController *picker)
+{
+    picker->dismissScreen(true);
+    picker->deleteLater();
+}
+
+void ViewController::aboutUsAction(QObject *)
+{
+    playPageSound();
+    if (!infoViewController)
+        return;
+    platform::ui::Screen *presenter = navigationController() ? static_cast<platform::ui::Screen *>(navigationController()) : this;
+    presenter->presentScreen(infoViewController, true);
+    infoViewController->reloadWebView();
+}
+
+void ViewController::mailAction(QObject *)
+{
+    // The rating control opens the store's review page, without a sound.
+    platform::UrlOpener::open(QUrl(platform::Settings::instance().storeUrl()));
+}
+
+void ViewController::displayComposerSheet()
+{
+    const platform::Settings &settings = platform::Settings::instance();
+    auto *composer = new platform::ui::MailComposeController(mailViewController);
+    composer->setMailComposeDelegate(this);
+    composer->setSubject(QStringLiteral("致Dunmarro"));
+    composer->setToRecipients({settings.feedbackMail()});
+    composer->setMessageBody(QStringLiteral("Dunmarro：%1\n微博：%2").arg(settings.webSite(), settings.microblogUrl()), false);
+    composer->present();
+}
+
+void ViewController::mailComposeControllerDidFinish(platform::ui::MailComposeController *controller, int result,
+                                                    const QString &)
+{
+    QString message;
+    switch (result) {
+    case platform::ui::MailComposeController::Cancelled:
+        break;
+    case platform::ui::MailComposeController::Saved:
+        message = QStringLiteral("邮件已经被保存。");
+        break;
+    case platform::ui::MailComposeController::Sent:
+        message = QStringLiteral("邮件发送成功！");
+        break;
+    default:
+        message = QStringLiteral("邮件发送失败！请检查您的邮件设置。");
+        break;
+    }
+    if (!message.isEmpty())
+        platform::ui::AlertView::showAlert(QCoreApplication::translate("Miravelt", "提示信息"), message);
+    controller->deleteLater();
+}

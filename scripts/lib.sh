@@ -1,0 +1,55 @@
+# Shared by scripts/test and scripts/run.
+# shellcheck shell=bash
+
+repo_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
+
+# Installs the Debian packages of scripts/debian-packages.txt that are not installed yet.
+install_packages() {
+  local list="$1/scripts/debian-packages.txt" missing=() pkg
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < "$list"
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# configure_and_build SOURCE BUILD_DIR [cmake args...]
+configure_and_build() {
+  local src="$1" dir="$2"; shift 2
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# Starts a private PulseAudio with a null sink and a null source; sets PULSE_PID.
+start_pulseaudio() {
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR="$(mktemp -d /tmp/miravelt-runtime-XXXXXX)"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
+    --load="module-native-protocol-unix" \
+    --load="module-null-sink sink_name=miravelt_speaker" \
+    --load="module-null-source source_name=miravelt_microphone" \
+    >"$XDG_RUNTIME_DIR/pulseaudio.log" 2>&1 &
+  PULSE_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    pactl info >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "warning: PulseAudio did not start; sound tests run without devices" >&2
+}
+
+stop_pulseaudio() {
+  if [[ -n "${PULSE_PID:-}" ]]; then
+    kill "$PULSE_PID" 2>/dev/null || true
+    wait "$PULSE_PID" 2>/dev/null || true
+    PULSE_PID=""
+  fi
+  [[ -n "${XDG_RUNTIME_DIR:-}" && "$XDG_RUNTIME_DIR" == /tmp/miravelt-runtime-* ]] && rm -rf "$XDG_RUNTIME_DIR"
+}

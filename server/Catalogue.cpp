@@ -1,0 +1,123 @@
+#include "server/Catalogue.h"
+
+#include "server/Exchange.h"
+#include "server/FileAnswers.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+#include <fstream>
+#include <sstream>
+
+namespace makerserver {
+
+namespace {
+
+constexpr const char *kJson = "application/json";
+
+QString qs(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string toJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+} // namespace
+
+const std::vector<std::string> &themeNames()
+{
+    static const std::vector<std::string> names = {"新年主题", "浪漫主题", "电影主题", "小2B主题", "文艺主题", "快乐北传"};
+    return names;
+}
+
+Catalogue::Catalogue(std::filesystem::path contentDir, std::optional<std::filesystem::path> pushFile)
+    : m_contentDir(std::move(contentDir))
+    , m_pushFile(std::move(pushFile))
+{
+}
+
+std::string Catalogue::catalogueDocument(const std::string &baseUrl) const
+{
+    QJsonArray items;
+    for (const std::string &name : themeNames()) {
+        const std::string file = name + ".zip";
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(m_contentDir / file, error))
+            continue;
+        const QString escaped = QString::fromLatin1(QUrl::toPercentEncoding(qs(file)));
+        items.append(QJsonObject{
+            {"download_url", qs(baseUrl) + "/themes/" + escaped},
+            {"item_name", qs(name)},
+            {"description", qs(name) + QStringLiteral("：相框、饰品和背景音乐")},
+            {"cost", QStringLiteral("免费")},
+            {"version", QStringLiteral("1.0")},
+            {"product_id", QString()},
+        });
+    }
+    return toJson(QJsonObject{{"MVT", items}});
+}
+
+std::string Catalogue::builtInPushDocument(const std::string &baseUrl)
+{
+    return toJson(QJsonObject{
+        {"VERSION", 1},
+        {"PUSH",
+         QJsonObject{
+             {"NAME", QStringLiteral("Miravelt 新版本")},
+             {"TEXT", QStringLiteral("新版本带来了更多主题和相框，快去下载吧！")},
+             {"LINK", qs(baseUrl) + "/"},
+         }},
+        {"BLESSING_MSG", QStringLiteral("送你一段我亲手做的祝福视频，祝你新年快乐，万事如意！")},
+    });
+}
+
+void Catalogue::answerCatalogue(Exchange &exchange) const
+{
+    exchange.send(200, catalogueDocument(exchange.baseUrl), kJson);
+}
+
+void Catalogue::answerPush(Exchange &exchange) const
+{
+    if (!m_pushFile) {
+        exchange.send(200, builtInPushDocument(exchange.baseUrl), kJson);
+        return;
+    }
+    // Read at every request so that a test can raise the version while the server runs.
+    std::ifstream in(*m_pushFile, std::ios::binary);
+    if (!in) {
+        exchange.send(404, "Not Found\n", "text/plain");
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    exchange.send(200, text.str(), kJson);
+}
+
+void Catalogue::answerArchive(Exchange &exchange, const std::string &fileName) const
+{
+    if (!isPlainFileName(fileName)) {
+        exchange.send(404, "Not Found\n", "text/plain");
+        return;
+    }
+    answerWithFile(exchange, m_contentDir / fileName, fileName.ends_with(".zip") ? "application/zip" : "application/octet-stream");
+}
+
+void Catalogue::answerIndex(Exchange &exchange) const
+{
+    exchange.send(200,
+                  "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Miravelt</title></head><body>\n"
+                  "<h1>Miravelt</h1>\n<p>Reference maker server.</p>\n<ul>\n"
+                  "<li><a href=\"/client/ios/json_data/mvt_ios.json\">Theme catalogue</a></li>\n"
+                  "<li><a href=\"/client/ios/push_msg/miravelt_push_msg.json\">Push document</a></li>\n"
+                  "</ul>\n</body></html>\n",
+                  "text/html; charset=utf-8");
+}
+
+} // namespace makerserver

@@ -1,0 +1,147 @@
+#include "server/MakerServer.h"
+
+#include "server/Exchange.h"
+#include "server/RequestLog.h"
+
+namespace makerserver {
+
+namespace {
+
+bool isLoopback(const std::string &address)
+{
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+} // namespace
+
+MakerServer::MakerServer(ServerOptions options)
+    : m_options(std::move(options))
+    , m_catalogue(m_options.contentDir, m_options.pushFile)
+    , m_uploads(m_options.uploadsDir)
+{
+    // Stalled answers and clients' idle keep-alive connections each hold a worker.
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+
+    m_server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        RequestLog::begin();
+        // cpp-httplib 0.11 cuts every routed answer to the parsed Range by itself (without 416, and
+        // also under the norange fault). The file answers read the Range header themselves, so the
+        // parsed ranges are dropped here; the request object itself is not const.
+        const_cast<httplib::Request &>(request).ranges.clear();
+        if (!m_hosts->serves(request.get_header_value("Host"))) {
+            response.status = 400;
+            response.set_content(kInvalidHostPage, "text/html");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
+        RequestLog::write(request, response);
+    });
+    routes();
+}
+
+bool MakerServer::bind(std::string &error)
+{
+    m_port = m_options.port == 0 ? m_server.bind_to_any_port(m_options.host)
+                                 : (m_server.bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
+    if (m_port <= 0) {
+        error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
+        return false;
+    }
+    m_hosts = std::make_unique<HostNames>(m_options.hostNames, m_options.host, m_port);
+    return true;
+}
+
+std::string MakerServer::listenUrl() const
+{
+    return m_hosts ? m_hosts->listenUrl() : std::string();
+}
+
+bool MakerServer::run()
+{
+    return m_server.listen_after_bind();
+}
+
+void MakerServer::stop()
+{
+    m_stopping = true;
+    m_server.stop();
+}
+
+void MakerServer::routes()
+{
+    get("/", [this](Exchange &ex) { m_catalogue.answerIndex(ex); });
+    get("/client/ios/json_data/mvt_ios\\.json", [this](Exchange &ex) { m_catalogue.answerCatalogue(ex); });
+    get("/client/ios/push_msg/miravelt_push_msg\\.json", [this](Exchange &ex) { m_catalogue.answerPush(ex); });
+    get("/themes/(.+)", [this](Exchange &ex) { m_catalogue.answerArchive(ex, ex.request.matches[1]); });
+
+    post("/upload_file\\.php", [this](Exchange &ex) { m_uploads.receive(ex); }, Body::Streamed);
+    get("/v_show/(.*)", [this](Exchange &ex) { m_uploads.answerPage(ex, ex.request.matches[1]); });
+    get("/videos/(.+)", [this](Exchange &ex) { m_uploads.answerVideo(ex, ex.request.matches[1]); });
+
+    get("/2/short_url/shorten\\.json", [this](Exchange &ex) { m_shortLinks.answerShorten(ex); });
+    post("/2/short_url/shorten\\.json", [this](Exchange &ex) { m_shortLinks.answerShorten(ex); }, Body::Read);
+    get("/s/(.+)", [this](Exchange &ex) { m_shortLinks.answerRedirect(ex, ex.request.matches[1]); });
+
+    m_server.Get("/_fault", [this](const httplib::Request &request, httplib::Response &response) {
+        answerFaultControl(request, response);
+    });
+}
+
+void MakerServer::get(const std::string &pattern, Route route)
+{
+    m_server.Get(pattern, [this, route](const httplib::Request &request, httplib::Response &response) {
+        dispatch(request, response, nullptr, route);
+    });
+}
+
+void MakerServer::post(const std::string &pattern, Route route, Body body)
+{
+    // A streamed post reads its body itself; one without a body still comes to the plain handler,
+    // which for a read body also has the URL-encoded form's fields in its params.
+    if (body == Body::Streamed) {
+        m_server.Post(pattern, [this, route](const httplib::Request &request, httplib::Response &response,
+                                             const httplib::ContentReader &reader) {
+            dispatch(request, response, &reader, route);
+        });
+    }
+    m_server.Post(pattern, [this, route](const httplib::Request &request, httplib::Response &response) {
+        dispatch(request, response, nullptr, route);
+    });
+}
+
+void MakerServer::dispatch(const httplib::Request &request, httplib::Response &response,
+                           const httplib::ContentReader *reader, const Route &route)
+{
+    const std::optional<Fault> fault = m_faults.take(request.path);
+    Exchange exchange(request, response, fault, m_hosts->baseUrl(request), m_stopping, reader);
+    if (fault && fault->mode == FaultMode::Status) {
+        exchange.discardBody();
+        const int code = fault->code;
+        exchange.send(code, code == 204 || code == 304 ? "" : "fault: status " + std::to_string(code) + "\n", "text/plain");
+        return;
+    }
+    route(exchange);
+}
+
+void MakerServer::answerFaultControl(const httplib::Request &request, httplib::Response &response)
+{
+    if (!isLoopback(request.remote_addr)) {
+        response.status = 403;
+        response.set_content("faults are switched from 127.0.0.1 only\n", "text/plain");
+        return;
+    }
+    std::string error;
+    const auto command = parseFaultCommand(request.params, error);
+    if (!command) {
+        response.status = 400;
+        response.set_content(error + "\n", "text/plain");
+        return;
+    }
+    m_faults.apply(*command);
+    response.status = 200;
+    response.set_content("ok", "text/plain");
+}
+
+} // namespace makerserver

@@ -1,0 +1,160 @@
+#include "server/Uploads.h"
+
+#include "server/Exchange.h"
+#include "server/FileAnswers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace makerserver {
+
+namespace {
+
+constexpr size_t kMaxFieldBytes = 64 * 1024;
+
+QString html(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
+}
+
+} // namespace
+
+Uploads::Uploads(std::filesystem::path dir)
+    : m_dir(std::move(dir))
+{
+}
+
+bool Uploads::isVideoName(std::string_view name)
+{
+    constexpr std::string_view suffix = ".mp4";
+    if (name.size() != 32 + suffix.size() || !name.ends_with(suffix))
+        return false;
+    return std::all_of(name.begin(), name.begin() + 32,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+void Uploads::receive(Exchange &exchange) const
+{
+    if (!exchange.reader || !exchange.request.is_multipart_form_data()) {
+        exchange.discardBody();
+        exchange.send(400, "The upload must be a multipart form with a file part.\n", "text/plain");
+        return;
+    }
+
+    // The file part is written to a hidden temporary file beside its final place and renamed once
+    // the whole body has arrived and the name field has proved a video name, wherever it came.
+    std::map<std::string, std::string> fields;
+    std::unique_ptr<QTemporaryFile> upload;
+    bool fileSeen = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+    enum class Target { Field, File, Nothing } target = Target::Nothing;
+    std::string *field = nullptr;
+
+    const bool read = (*exchange.reader)(
+        [&](const httplib::MultipartFormData &part) {
+            if (part.name == "file" && !fileSeen) {
+                fileSeen = true;
+                // A name already known to be bad: nothing of this upload touches the disk.
+                if (fields.count("name") && !isVideoName(fields["name"])) {
+                    target = Target::Nothing;
+                    return true;
+                }
+                upload = std::make_unique<QTemporaryFile>(QString::fromStdString((m_dir / ".upload-XXXXXX").string()));
+                if (!upload->open())
+                    writeFailed = true;
+                target = writeFailed ? Target::Nothing : Target::File;
+            } else if (part.name != "file") {
+                field = &fields[part.name];
+                field->clear();
+                target = Target::Field;
+            } else {
+                target = Target::Nothing;   // a second file part
+            }
+            return true;
+        },
+        [&](const char *data, size_t length) {
+            if (target == Target::File) {
+                if (upload->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
+                    writeFailed = true;
+                    target = Target::Nothing;
+                }
+            } else if (target == Target::Field) {
+                if (field->size() + length > kMaxFieldBytes)
+                    tooLarge = true;
+                else
+                    field->append(data, length);
+            }
+            return true;
+        });
+
+    if (!read) {
+        exchange.send(400, "The multipart body could not be read.\n", "text/plain");
+        return;
+    }
+    const std::string name = fields.count("name") ? fields["name"] : std::string();
+    if (tooLarge) {
+        exchange.send(400, "A form field is too long.\n", "text/plain");
+        return;
+    }
+    if (!isVideoName(name)) {
+        exchange.send(400, "The name must be 32 uppercase hexadecimal digits and \".mp4\".\n", "text/plain");
+        return;
+    }
+    if (!fileSeen) {
+        exchange.send(400, "The form has no file part.\n", "text/plain");
+        return;
+    }
+    std::error_code error;
+    if (!writeFailed && upload->flush()) {
+        std::filesystem::rename(upload->fileName().toStdString(), m_dir / name, error);
+    }
+    if (writeFailed || error) {
+        exchange.send(500, "The video could not be stored.\n", "text/plain");
+        return;
+    }
+    upload->setAutoRemove(false);   // it has its final name now
+
+    const QJsonObject answer{
+        {"result", "ok"},
+        {"name", QString::fromStdString(name)},
+        {"url", QString::fromStdString(exchange.baseUrl + "/v_show/" + name)},
+    };
+    exchange.send(200, QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+void Uploads::answerPage(Exchange &exchange, const std::string &name) const
+{
+    std::error_code error;
+    if (!isVideoName(name) || !std::filesystem::is_regular_file(m_dir / name, error)) {
+        const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>没有这个视频</title></head>"
+                                            "<body><h1>没有这个视频</h1><p>%1</p></body></html>\n")
+                                 .arg(html(name));
+        exchange.send(404, page.toStdString(), "text/html; charset=utf-8");
+        return;
+    }
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                                        "<title>祝福视频</title></head>\n<body>\n<h1>祝福视频</h1>\n"
+                                        "<video src=\"/videos/%1\" width=\"320\" height=\"480\" controls autoplay playsinline></video>\n"
+                                        "<p>%1</p>\n</body></html>\n")
+                             .arg(html(name));
+    exchange.send(200, page.toStdString(), "text/html; charset=utf-8");
+}
+
+void Uploads::answerVideo(Exchange &exchange, const std::string &name) const
+{
+    if (!isVideoName(name)) {
+        exchange.send(404, "Not Found\n", "text/plain");
+        return;
+    }
+    answerWithFile(exchange, m_dir / name, "video/mp4");
+}
+
+} // namespace makerserver

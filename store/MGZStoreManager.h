@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/StoreDataSource.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+struct sqlite3;
+
+// The local store: one row per catalogue item with its download status, in
+// Library/Caches/data.sqlite below the home directory. Main thread only; every operation
+// opens and closes its own connection, so nothing is held between calls.
+class MGZStoreManager
+{
+public:
+    // Creates the store's folders and, when absent, the database file and its table.
+    MGZStoreManager();
+    MGZStoreManager(const MGZStoreManager &) = delete;
+    MGZStoreManager &operator=(const MGZStoreManager &) = delete;
+
+    // Takes the data source from the application object and stores the catalogue's items.
+    void UpdateMZStroreInfo();
+    // record: "status" (a token, text) and "id" (the theme id, a number).
+    void updateDownLoadStatusInfo(const QVariantMap &record) const;
+    // The stored status of a theme id; none when there is no such row or the database fails.
+    std::optional<QString> getStatusById(int themeId) const;
+    // True when item_info holds at least one row.
+    bool DataBaseInitStatus() const;
+    static QString MD5(const QString &text);
+
+    // The status record updateDownLoadStatusInfo expects.
+    static QVariantMap statusRecord(int themeId, const QString &status);
+
+    // Steps of the operations above.
+    void CreatePaths();
+    void InitDataBase();
+    void getGroupInfo();
+    void InsertGroupInfoIntoDB(const QVariantMap &record, sqlite3 *db);
+    void UpdateGroupInfoDownloadStatus(const QVariantMap &record, sqlite3 *db) const;
+
+    QString dbFilePath;
+    // Not owned; set at each catalogue hand-over.
+    StoreDataSource *appDelegate = nullptr;
+
+private:
+    // The data source, or null once the object behind it has been destroyed.
+    StoreDataSource *dataSource() const;
+
+    QPointer<QObject> m_appDelegateObject;
+};

@@ -1,0 +1,91 @@
+#include "support_TestServer.h"
+
+#include <zlib.h>
+
+namespace {
+const char kOriginalType[] = "X-Test-Original-Content-Type";
+}
+
+TestServer::TestServer()
+{
+    // cpp-httplib always parses multipart bodies; renaming the type before routing keeps the
+    // raw bytes in the request body instead.
+    m_server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &) {
+        auto &editable = const_cast<httplib::Request &>(request);
+        const std::string type = request.get_header_value("Content-Type");
+        editable.headers.emplace(kOriginalType, type);
+        if (type.rfind("multipart/", 0) == 0) {
+            editable.headers.erase("Content-Type");
+            editable.headers.emplace("Content-Type", "application/x-test-raw");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    m_server.set_logger([this](const httplib::Request &request, const httplib::Response &) {
+        RecordedRequest recorded;
+        recorded.method = request.method;
+        recorded.path = request.path;
+        recorded.contentType = request.get_header_value(kOriginalType);
+        recorded.body = request.body;
+        recorded.headers = request.headers;
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(std::move(recorded));
+    });
+}
+
+TestServer::~TestServer()
+{
+    stop();
+}
+
+bool TestServer::start()
+{
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        return false;
+    // The socket already listens; connections wait in its backlog until the loop runs.
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    return true;
+}
+
+void TestServer::stop()
+{
+    if (m_thread.joinable()) {
+        m_server.stop();
+        m_thread.join();
+    }
+}
+
+QString TestServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+std::vector<RecordedRequest> TestServer::requests()
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+int TestServer::countOf(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const RecordedRequest &request : m_requests)
+        count += request.path == path;
+    return count;
+}
+
+std::string gzipped(const std::string &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, uLong(data.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}

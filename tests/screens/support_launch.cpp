@@ -1,0 +1,26 @@
+#include "support_launch.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/DeviceFacts.h"
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Window.h"
+#include "resources/BundleResources.h"
+
+LaunchedApp::LaunchedApp(const QString &home, const QString &device)
+{
+    miravelt_resources_init();
+    platform::HomeDirectory::setPath(home);
+    platform::UserDefaults::standard().reload();
+    platform::DeviceFacts::current().setModelName(device);
+    m_delegate = std::make_unique<AppDelegate>(m_screens);
+    platform::Application::shared().setDelegate(m_delegate.get());
+    platform::Application::shared().launch();
+}
+
+LaunchedApp::~LaunchedApp()
+{
+    platform::Application::shared().setDelegate(nullptr);
+    delete m_delegate->window;
+    m_delegate.reset();
+}

@@ -1,0 +1,115 @@
+#include "support_launch.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/FadeAnimation.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "screens/AppStartController.h"
+#include "screens/SplashViewController.h"
+#include "screens/ViewController.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QtTest>
+
+class LaunchTest : public QObject
+{
+    Q_OBJECT
+
+    static bool pref(const char *key) { return platform::UserDefaults::standard().boolForKey(QString::fromLatin1(key)); }
+
+private slots:
+    void firstLaunchShowsTheIntroductionUntilTheUserLeavesIt()
+    {
+        QTemporaryDir home;
+        {
+            LaunchedApp app(home.path());
+            AppDelegate &d = app.delegate();
+            QVERIFY(qobject_cast<AppStartController *>(d.window->rootViewController()));
+            QVERIFY(pref("everLaunched"));
+            QVERIFY(pref("firstLaunch"));
+
+            // The state at the end of launch.
+            for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures}) {
+                QVERIFY(list);
+                QVERIFY(list->isEmpty());
+            }
+            QCOMPARE(d.nThemeIndex, 0);
+            QCOMPARE(d.nPicFrameIndex, 0);
+            QCOMPARE(d.undownloadFlag.size(), 32);
+            QVERIFY(d.storeManager);
+            QVERIFY(QFile::exists(home.filePath(QStringLiteral("Library/Caches/data.sqlite"))));
+            QVERIFY(QFileInfo(home.filePath(QStringLiteral("Library/Caches/data"))).isDir());
+            QVERIFY(d.navController->isNavigationBarHidden());
+
+            auto *intro = qobject_cast<AppStartController *>(d.window->rootViewController());
+            QVERIFY(intro->gotoMainViewBtn);
+            intro->gotoMainViewBtn->click();
+            QVERIFY(!pref("firstLaunch"));
+            QVERIFY(intro->gotoMainViewBtn->isHidden());
+            QVERIFY(d.window->rootViewController() == intro); // still fading
+            QTRY_VERIFY_WITH_TIMEOUT(d.window->rootViewController() == d.navController, 3000);
+            QVERIFY(qobject_cast<ViewController *>(d.window->topScreen()));
+        }
+        // Later launches open the main menu at once.
+        LaunchedApp again(home.path());
+        QVERIFY(again.delegate().window->rootViewController() == again.delegate().navController);
+        QVERIFY(pref("everLaunched"));
+        QVERIFY(!pref("firstLaunch"));
+    }
+
+    void splashCoversTheMenuThenFades()
+    {
+        QTemporaryDir home;
+        platform::HomeDirectory::setPath(home.path());
+        platform::UserDefaults::standard().reload();
+        platform::UserDefaults::standard().setBool(QStringLiteral("everLaunched"), true);
+        platform::UserDefaults::standard().setBool(QStringLiteral("firstLaunch"), false);
+
+        LaunchedApp app(home.path());
+        AppDelegate &d = app.delegate();
+        QVERIFY(d.window->rootViewController() == d.navController);
+        SplashViewController *splash = qobject_cast<SplashViewController *>(d.splashViewController);
+        QVERIFY(splash);
+        QVERIFY(splash->parentWidget() == d.viewController); // on the main menu, not the window
+        QCOMPARE(splash->imageView->image().size(), QSize(640, 960)); // Default@2x.png
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1500);
+        QCOMPARE(platform::ui::FadeAnimation::opacity(splash), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash) < 0.99, 2500);
+        QVERIFY(clock.elapsed() >= 1900);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash), 0.0, 2500);
+        QVERIFY(clock.elapsed() >= 2900);
+        QVERIFY(splash->parentWidget() == d.viewController); // stays, fully transparent
+    }
+
+    void padUsesItsOwnLayoutAndSplash()
+    {
+        QTemporaryDir home;
+        LaunchedApp app(home.path(), QStringLiteral("pad"));
+        AppDelegate &d = app.delegate();
+        auto *menu = qobject_cast<ViewController *>(d.viewController);
+        QVERIFY(menu);
+        QCOMPARE(menu->layoutName(), QStringLiteral("ViewController_iPad"));
+        QCOMPARE(d.window->size(), QSize(768, 1024));
+        auto *splash = qobject_cast<SplashViewController *>(d.splashViewController);
+        QCOMPARE(splash->imageView->image().size(), QSize(1536, 2048)); // Lanuch_iPad.png
+    }
+
+    void openedUrlsGoToTheShareClient()
+    {
+        QTemporaryDir home;
+        LaunchedApp app(home.path());
+        const QString appId = platform::Settings::instance().wechatAppId();
+        QVERIFY(platform::Application::shared().openURL(QUrl(appId + QStringLiteral("://platformId=wechat?errCode=0"))));
+        QVERIFY(!platform::Application::shared().openURL(QUrl(QStringLiteral("http://127.0.0.1/other"))));
+    }
+};
+
+QTEST_MAIN(LaunchTest)
+#include "test_launch.moc"

@@ -1,0 +1,601 @@
+#include "server/support_ServerProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr int kRequestTimeoutMs = 10000;
+const QString kVideoName = QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp4");
+const QByteArray kInvalidHost = "<h1>Bad Request (Invalid Hostname)</h1>";
+
+struct Answer
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QNetworkReply *reply = nullptr;   // for headers; deleted with the manager's next run
+    qint64 ms = 0;
+    QByteArray header(const char *name) const { return reply->rawHeader(name); }
+};
+
+QByteArray pattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) % 251);
+    return bytes;
+}
+
+QString themePath(const QString &file)
+{
+    return QStringLiteral("/themes/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
+}
+
+} // namespace
+
+class ServerTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_content;
+    QTemporaryDir m_uploads;
+    ServerProcess m_server;
+    QNetworkAccessManager m_net;
+    QHash<QString, QByteArray> m_files;   // fixture archives by file name
+    std::vector<std::unique_ptr<QNetworkReply>> m_replies;
+
+    Answer fetch(QNetworkRequest request, const QByteArray &verb = "GET", QHttpMultiPart *multipart = nullptr,
+                 const QByteArray &body = {})
+    {
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setTransferTimeout(kRequestTimeoutMs);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply *reply = multipart ? m_net.sendCustomRequest(request, verb, multipart)
+                                         : m_net.sendCustomRequest(request, verb, body);
+        m_replies.emplace_back(reply);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kRequestTimeoutMs + 2000, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        if (!reply->isFinished())
+            reply->abort();
+        Answer answer;
+        answer.reply = reply;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.error = reply->error();
+        answer.body = reply->readAll();
+        answer.ms = clock.elapsed();
+        return answer;
+    }
+
+    Answer get(const QString &pathAndQuery, const QList<QPair<QByteArray, QByteArray>> &headers = {})
+    {
+        QNetworkRequest request(m_server.url(pathAndQuery));
+        for (const auto &[name, value] : headers)
+            request.setRawHeader(name, value);
+        return fetch(request);
+    }
+
+    void fault(const QString &query)
+    {
+        const Answer answer = get(QStringLiteral("/_fault?") + query);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("ok"));
+    }
+
+    QStringList uploadsListing() const
+    {
+        return QDir(m_uploads.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    Answer upload(const QList<QPair<QString, QByteArray>> &parts, const QByteArray &video)
+    {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        multipart->setBoundary("0xKhTmLbOuNdArY");
+        for (const auto &[name, value] : parts) {
+            QHttpPart part;
+            if (name == QLatin1String("file")) {
+                part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                               QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(kVideoName));
+                part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("video/mp4"));
+                part.setBody(video);
+            } else {
+                part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                               QStringLiteral("form-data; name=\"%1\"").arg(name));
+                part.setBody(value);
+            }
+            multipart->append(part);
+        }
+        const Answer answer = fetch(QNetworkRequest(m_server.url(QStringLiteral("/upload_file.php"))), "POST", multipart);
+        multipart->setParent(answer.reply);
+        return answer;
+    }
+
+    Answer shorten(const QString &longUrl, bool withLongUrl = true)
+    {
+        QByteArray form = "source=123456789";
+        if (withLongUrl)
+            form += "&url_long=" + QUrl::toPercentEncoding(longUrl);
+        QNetworkRequest request(m_server.url(QStringLiteral("/2/short_url/shorten.json")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        return fetch(request, "POST", nullptr, form);
+    }
+
+    void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_content.isValid() && m_uploads.isValid());
+        // Three of the six themes, out of order on disk, plus files outside the theme list.
+        m_files = {
+            {QStringLiteral("新年主题.zip"), pattern(100000, 1)},
+            {QStringLiteral("电影主题.zip"), pattern(3000, 2)},
+            {QStringLiteral("快乐北传.zip"), pattern(10, 3)},
+            {QStringLiteral("empty.zip"), QByteArray()},
+            {QStringLiteral("notes.txt"), "not a theme"},
+        };
+        for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+            writeFile(m_content.filePath(it.key()), it.value());
+        // Sparse, so 3 GiB cost nothing: offsets that need more than 31 bits.
+        QFile huge(m_content.filePath(QStringLiteral("huge.bin")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(3) << 30));
+        huge.close();
+
+        QVERIFY(m_server.start({QStringLiteral("--content"), m_content.path(), QStringLiteral("--uploads"), m_uploads.path()}));
+    }
+
+    void cleanup()
+    {
+        fault(QStringLiteral("mode=off"));
+    }
+
+    void catalogueListsPresentArchivesInThemeOrder()
+    {
+        const Answer answer = get(QStringLiteral("/client/ios/json_data/mvt_ios.json"));
+        QCOMPARE(answer.status, 200);
+        const QJsonArray items = QJsonDocument::fromJson(answer.body).object().value("MVT").toArray();
+        QStringList names;
+        for (const QJsonValue &value : items) {
+            const QJsonObject item = value.toObject();
+            names << item.value("item_name").toString();
+            for (const char *key : {"description", "cost", "version"})
+                QVERIFY2(item.value(key).isString(), key);
+            // The URL must work as given, Chinese name and all.
+            const QString url = item.value("download_url").toString();
+            QVERIFY2(url.startsWith(m_server.baseUrl() + "/themes/"), qPrintable(url));
+            const Answer archive = fetch(QNetworkRequest(QUrl(url)));
+            QCOMPARE(archive.status, 200);
+            QCOMPARE(archive.body, m_files.value(names.last() + ".zip"));
+            QCOMPARE(archive.header("Content-Type"), QByteArray("application/zip"));
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("新年主题"), QStringLiteral("电影主题"), QStringLiteral("快乐北传")}));
+    }
+
+    void ranges_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentRange");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("length");
+        const QString big = QStringLiteral("新年主题.zip");
+        QTest::newRow("resume from N") << big << QByteArray("bytes=99990-") << 206 << QByteArray("bytes 99990-99999/100000") << qint64(99990) << qint64(10);
+        QTest::newRow("N to M") << big << QByteArray("bytes=10-19") << 206 << QByteArray("bytes 10-19/100000") << qint64(10) << qint64(10);
+        QTest::newRow("M past the end") << big << QByteArray("bytes=99000-500000") << 206 << QByteArray("bytes 99000-99999/100000") << qint64(99000) << qint64(1000);
+        QTest::newRow("suffix") << big << QByteArray("bytes=-5") << 206 << QByteArray("bytes 99995-99999/100000") << qint64(99995) << qint64(5);
+        QTest::newRow("N at the size") << big << QByteArray("bytes=100000-") << 416 << QByteArray("bytes */100000") << qint64(0) << qint64(0);
+        QTest::newRow("empty file") << QStringLiteral("empty.zip") << QByteArray("bytes=0-") << 416 << QByteArray("bytes */0") << qint64(0) << qint64(0);
+        QTest::newRow("several ranges: whole") << big << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << qint64(0) << qint64(100000);
+        QTest::newRow("no range") << big << QByteArray() << 200 << QByteArray() << qint64(0) << qint64(100000);
+        QTest::newRow("beyond 32 bits") << QStringLiteral("huge.bin") << QByteArray("bytes=3221225400-") << 206
+                                        << QByteArray("bytes 3221225400-3221225471/3221225472") << qint64(3221225400) << qint64(72);
+    }
+
+    void ranges()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentRange);
+        QFETCH(qint64, first);
+        QFETCH(qint64, length);
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!range.isEmpty())
+            headers.append(qMakePair(QByteArray("Range"), range));
+        const Answer answer = get(themePath(file), headers);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.header("Content-Range"), contentRange);
+        if (status == 416)
+            return;
+        QCOMPARE(answer.header("Content-Length").toLongLong(), length);
+        QCOMPARE(answer.body, m_files.contains(file) ? m_files.value(file).mid(first, length) : QByteArray(length, '\0'));
+    }
+
+    void conditionalRequests_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("value");   // $etag and $date stand for the file's own
+        QTest::addColumn<bool>("withRange");
+        QTest::addColumn<int>("status");
+        QTest::newRow("If-None-Match same") << QByteArray("If-None-Match") << QByteArray("$etag") << false << 304;
+        QTest::newRow("If-None-Match in a list") << QByteArray("If-None-Match") << QByteArray("\"x\", $etag") << false << 304;
+        QTest::newRow("If-None-Match other") << QByteArray("If-None-Match") << QByteArray("\"other\"") << false << 200;
+        QTest::newRow("If-Modified-Since same") << QByteArray("If-Modified-Since") << QByteArray("$date") << false << 304;
+        QTest::newRow("If-Modified-Since older") << QByteArray("If-Modified-Since") << QByteArray("Sat, 01 Jan 2000 00:00:00 GMT") << false << 200;
+        QTest::newRow("If-Range same") << QByteArray("If-Range") << QByteArray("$etag") << true << 206;
+        QTest::newRow("If-Range changed") << QByteArray("If-Range") << QByteArray("\"other\"") << true << 200;
+    }
+
+    void conditionalRequests()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, withRange);
+        QFETCH(int, status);
+        const QString path = themePath(QStringLiteral("电影主题.zip"));
+        const Answer plain = get(path);
+        QCOMPARE(plain.status, 200);
+        const QByteArray etag = plain.header("ETag");
+        const QByteArray date = plain.header("Last-Modified");
+        QVERIFY(etag.startsWith('"') && !date.isEmpty());
+        QCOMPARE(plain.header("Cache-Control"), QByteArray("no-cache"));
+
+        QList<QPair<QByteArray, QByteArray>> headers{{header, QByteArray(value).replace("$etag", etag).replace("$date", date)}};
+        if (withRange)
+            headers.append(qMakePair(QByteArray("Range"), QByteArray("bytes=100-")));
+        const Answer answer = get(path, headers);
+        QCOMPARE(answer.status, status);
+        const QByteArray whole = m_files.value(QStringLiteral("电影主题.zip"));
+        QCOMPARE(answer.body, status == 304 ? QByteArray() : status == 206 ? whole.mid(100) : whole);
+        QCOMPARE(answer.header("ETag"), etag);
+    }
+
+    void faultModes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QNetworkReply::NetworkError>("error");
+        QTest::addColumn<QByteArray>("body");   // "whole" or the exact body
+        QTest::addColumn<qint64>("minMs");
+        QTest::newRow("cut") << "mode=cut&after=1000" << QByteArray() << 200 << QNetworkReply::RemoteHostClosedError << pattern(1000, 1) << qint64(0);
+        QTest::newRow("cut a range") << "mode=cut&after=10" << QByteArray("bytes=500-") << 206 << QNetworkReply::RemoteHostClosedError << pattern(1000, 1).mid(500, 10) << qint64(0);
+        QTest::newRow("stall") << "mode=stall&seconds=1" << QByteArray() << 200 << QNetworkReply::NoError << QByteArray("whole") << qint64(900);
+        QTest::newRow("status") << "mode=status&code=503" << QByteArray() << 503 << QNetworkReply::ServiceUnavailableError << QByteArray("fault: status 503\n") << qint64(0);
+        QTest::newRow("norange") << "mode=norange" << QByteArray("bytes=500-") << 200 << QNetworkReply::NoError << QByteArray("whole") << qint64(0);
+    }
+
+    void faultModes()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, range);
+        QFETCH(int, status);
+        QFETCH(QNetworkReply::NetworkError, error);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, minMs);
+        const QString path = themePath(QStringLiteral("新年主题.zip"));
+        const QByteArray whole = m_files.value(QStringLiteral("新年主题.zip"));
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!range.isEmpty())
+            headers.append(qMakePair(QByteArray("Range"), range));
+
+        fault(query + "&times=1");
+        const Answer answer = get(path, headers);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.error, error);
+        QCOMPARE(answer.body, body == "whole" ? whole : body);
+        QVERIFY2(answer.ms >= minMs, qPrintable(QString::number(answer.ms)));
+
+        // times=1: the next request is served normally.
+        const Answer next = get(path, headers);
+        QCOMPARE(next.error, QNetworkReply::NoError);
+        QCOMPARE(next.body, range.isEmpty() ? whole : whole.mid(500));
+    }
+
+    void faultPathsAndCounts()
+    {
+        const QString catalogue = QStringLiteral("/client/ios/json_data/mvt_ios.json");
+        const QString archive = themePath(QStringLiteral("快乐北传.zip"));
+        // The default path is the archives only.
+        fault(QStringLiteral("mode=status&code=500"));
+        QCOMPARE(get(catalogue).status, 200);
+        QCOMPARE(get(archive).status, 500);
+        // A path of its own, for two requests, beside the archive fault.
+        fault(QStringLiteral("mode=status&code=404&path=/client/&times=2"));
+        QCOMPARE(get(catalogue).status, 404);
+        QCOMPARE(get(catalogue).status, 404);
+        QCOMPARE(get(catalogue).status, 200);
+        QCOMPARE(get(archive).status, 500);
+        // A cut works on a generated document as well.
+        fault(QStringLiteral("mode=cut&after=7&path=/client/"));
+        const Answer cut = get(catalogue);
+        QCOMPARE(cut.body.size(), 7);
+        QCOMPARE(cut.error, QNetworkReply::RemoteHostClosedError);
+        fault(QStringLiteral("mode=off"));
+        QCOMPARE(get(archive).status, 200);
+        QCOMPARE(get(catalogue).error, QNetworkReply::NoError);
+    }
+
+    void faultControlRejectsBadRequests_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("no mode") << "after=3";
+        QTest::newRow("unknown mode") << "mode=explode";
+        QTest::newRow("cut without after") << "mode=cut";
+        QTest::newRow("status out of range") << "mode=status&code=99";
+        QTest::newRow("stall without seconds") << "mode=stall";
+        QTest::newRow("times zero") << "mode=norange&times=0";
+        QTest::newRow("relative path") << "mode=norange&path=themes";
+    }
+
+    void faultControlRejectsBadRequests()
+    {
+        QFETCH(QString, query);
+        QCOMPARE(get(QStringLiteral("/_fault?") + query).status, 400);
+        QCOMPARE(get(themePath(QStringLiteral("快乐北传.zip"))).status, 200);
+    }
+
+    void uploadStoresVideo_data()
+    {
+        QTest::addColumn<bool>("nameFirst");
+        QTest::newRow("fields, then file") << true;
+        QTest::newRow("file, then fields") << false;
+    }
+
+    void uploadStoresVideo()
+    {
+        QFETCH(bool, nameFirst);
+        QFile::remove(m_uploads.filePath(kVideoName));
+        const QByteArray video = pattern(300000, 9);
+        QList<QPair<QString, QByteArray>> parts{{"name", kVideoName.toLatin1()}, {"describe", "祝福视频"}, {"uid", "AABBCCDDEEFF"}, {"client", "iPhone"}};
+        if (nameFirst)
+            parts.append(qMakePair(QStringLiteral("file"), QByteArray()));
+        else
+            parts.prepend(qMakePair(QStringLiteral("file"), QByteArray()));
+        const Answer answer = upload(parts, video);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(answer.body).object().value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(uploadsListing(), QStringList{kVideoName});
+        QFile stored(m_uploads.filePath(kVideoName));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), video);
+
+        // The page plays the file it names, which is served with ranges like the archives.
+        const Answer page = get(QStringLiteral("/v_show/") + kVideoName);
+        QCOMPARE(page.status, 200);
+        const QByteArray source = "<video src=\"/videos/" + kVideoName.toLatin1() + "\"";
+        QVERIFY2(page.body.contains(source), page.body.constData());
+        const Answer part = get(QStringLiteral("/videos/") + kVideoName, {{"Range", "bytes=1000-1999"}});
+        QCOMPARE(part.status, 206);
+        QCOMPARE(part.header("Content-Type"), QByteArray("video/mp4"));
+        QCOMPARE(part.body, video.mid(1000, 1000));
+    }
+
+    void uploadRejectsBadNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");   // empty: no name field
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<bool>("nameFirst");
+        const QByteArray hex31 = "0123456789ABCDEF0123456789ABCDE";
+        QTest::newRow("lowercase hex") << QByteArray("0123456789abcdef0123456789abcdef.mp4") << true << true;
+        QTest::newRow("31 digits") << QByteArray(hex31 + ".mp4") << true << true;
+        QTest::newRow("other extension") << QByteArray(hex31 + "F.mov") << true << true;
+        QTest::newRow("path escape") << QByteArray("../0123456789ABCDEF0123456789ABC.mp4") << true << true;
+        QTest::newRow("absolute path") << QByteArray("/tmp/0123456789ABCDEF0123456789ABCD.mp4") << true << true;
+        QTest::newRow("bad name after the file") << QByteArray("../../evil.mp4") << true << false;
+        QTest::newRow("no name") << QByteArray() << true << true;
+        QTest::newRow("no file part") << kVideoName.toLatin1() << false << true;
+    }
+
+    void uploadRejectsBadNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, withFile);
+        QFETCH(bool, nameFirst);
+        QFile::remove(m_uploads.filePath(kVideoName));
+        const QStringList before = uploadsListing();
+        QList<QPair<QString, QByteArray>> parts{{"describe", "祝福视频"}};
+        if (!name.isEmpty())
+            parts.append(qMakePair(QStringLiteral("name"), name));
+        if (withFile)
+            nameFirst ? parts.append(qMakePair(QStringLiteral("file"), QByteArray())) : parts.prepend(qMakePair(QStringLiteral("file"), QByteArray()));
+        const Answer answer = upload(parts, pattern(200000, 4));
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(uploadsListing(), before);
+        QVERIFY(!QFile::exists(QDir(m_uploads.path()).filePath(QStringLiteral("../evil.mp4"))));
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/0123456789ABCDEF0123456789ABCD.mp4")));
+    }
+
+    void uploadRejectsPlainForm()
+    {
+        QNetworkRequest request(m_server.url(QStringLiteral("/upload_file.php")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        const Answer answer = fetch(request, "POST", nullptr, "name=" + kVideoName.toLatin1() + "&uid=x");
+        QCOMPARE(answer.status, 400);
+    }
+
+    void videoPageEscapesAndMisses_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("shown");   // what the 404 page must show of the name
+        QTest::newRow("markup in the name") << "/v_show/%3Cscript%3Ealert(1)%3C%2Fscript%3E"
+                                            << QByteArray("&lt;script&gt;alert(1)&lt;/script&gt;");
+        QTest::newRow("quote and ampersand") << "/v_show/a%22b%26c" << QByteArray("a&quot;b&amp;c");
+        QTest::newRow("video never uploaded") << "/v_show/FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.mp4" << QByteArray("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.mp4");
+        QTest::newRow("file of no video") << "/videos/FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF.mp4" << QByteArray();
+    }
+
+    void videoPageEscapesAndMisses()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, shown);
+        const Answer answer = get(path);
+        QCOMPARE(answer.status, 404);
+        QVERIFY(!answer.body.contains("<script"));
+        QVERIFY2(answer.body.contains(shown), answer.body.constData());
+    }
+
+    void shortLinkRoundTrip()
+    {
+        const QString longUrl = m_server.baseUrl() + QStringLiteral("/v_show/") + kVideoName + QStringLiteral("?from=短信&x=1");
+        const Answer answer = shorten(longUrl);
+        QCOMPARE(answer.status, 200);
+        const QJsonObject first = QJsonDocument::fromJson(answer.body).object().value("urls").toArray().at(0).toObject();
+        QCOMPARE(first.value("url_long").toString(), longUrl);
+        QCOMPARE(first.value("result").toBool(), true);
+        const QString shortUrl = first.value("url_short").toString();
+        QVERIFY2(shortUrl.startsWith(m_server.baseUrl() + "/s/"), qPrintable(shortUrl));
+
+        const Answer redirect = fetch(QNetworkRequest(QUrl(shortUrl)));
+        QCOMPARE(redirect.status, 302);
+        QCOMPARE(QUrl::fromEncoded(redirect.header("Location")), QUrl(longUrl));
+
+        // One link per long URL; another URL gets another one.
+        const auto shortOf = [&](const QString &url) {
+            return QJsonDocument::fromJson(shorten(url).body).object()["urls"].toArray().at(0).toObject()["url_short"].toString();
+        };
+        QCOMPARE(shortOf(longUrl), shortUrl);
+        QVERIFY(shortOf(QStringLiteral("https://example.com/other")) != shortUrl);
+        QCOMPARE(get(QStringLiteral("/s/nosuchcode")).status, 404);
+    }
+
+    void shortLinkRejects_data()
+    {
+        QTest::addColumn<QString>("longUrl");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("javascript") << "javascript:alert(1)" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << true;
+        QTest::newRow("ftp") << "ftp://example.com/x" << true;
+        QTest::newRow("no scheme") << "example.com/x" << true;
+        QTest::newRow("no host") << "http:///x" << true;
+        QTest::newRow("missing") << QString() << false;
+    }
+
+    void shortLinkRejects()
+    {
+        QFETCH(QString, longUrl);
+        QFETCH(bool, given);
+        const Answer answer = shorten(longUrl, given);
+        QCOMPARE(answer.status, 400);
+        const QJsonObject object = QJsonDocument::fromJson(answer.body).object();
+        QVERIFY(!object.contains("urls"));
+        QVERIFY(object.value("error").isString());
+    }
+
+    void pushDocument()
+    {
+        const Answer answer = get(QStringLiteral("/client/ios/push_msg/miravelt_push_msg.json"));
+        QCOMPARE(answer.status, 200);
+        const QJsonObject document = QJsonDocument::fromJson(answer.body).object();
+        QVERIFY(document.value("VERSION").isDouble());
+        const QJsonObject push = document.value("PUSH").toObject();
+        for (const char *key : {"NAME", "TEXT", "LINK"})
+            QVERIFY2(!push.value(key).toString().isEmpty(), key);
+        QVERIFY(!document.value("BLESSING_MSG").toString().isEmpty());
+    }
+
+    void invalidHostOnEveryPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("catalogue") << "/client/ios/json_data/mvt_ios.json" << QByteArray("evil.example");
+        QTest::newRow("archive") << themePath(QStringLiteral("新年主题.zip")) << QByteArray("evil.example");
+        QTest::newRow("push") << "/client/ios/push_msg/miravelt_push_msg.json" << QByteArray("127.0.0.2");
+        QTest::newRow("fault control") << "/_fault?mode=status&code=500" << QByteArray("evil.example");
+        QTest::newRow("unknown path") << "/nowhere" << QByteArray("evil.example");
+        QTest::newRow("other port") << "/client/ios/json_data/mvt_ios.json" << QByteArray("127.0.0.1:1");
+    }
+
+    void invalidHostOnEveryPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, host);
+        const Answer answer = get(path, {{"Host", host}});
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(answer.body, kInvalidHost);
+        QCOMPARE(get(themePath(QStringLiteral("快乐北传.zip"))).status, 200);   // no fault was switched on
+    }
+
+    void requestLog()
+    {
+        get(themePath(QStringLiteral("新年主题.zip")), {{"Range", "bytes=99990-"}});
+        const QRegularExpression line(QStringLiteral("^GET /themes/\\S+ 206 10 bytes \\d+ ms$"), QRegularExpression::MultilineOption);
+        QTRY_VERIFY_WITH_TIMEOUT(line.match(QString::fromUtf8(m_server.log())).hasMatch(), 5000);
+    }
+
+    void hostNamesPushFileAndStartFault()
+    {
+        QTemporaryDir folder;
+        const QString pushFile = folder.filePath(QStringLiteral("push.json"));
+        writeFile(pushFile, R"({"VERSION": 3, "BLESSING_MSG": "one"})");
+        ServerProcess other;
+        QVERIFY(other.start({QStringLiteral("--content"), m_content.path(), QStringLiteral("--uploads"), folder.path(),
+                             QStringLiteral("--hostname"), QStringLiteral("maker.example"), QStringLiteral("--push"), pushFile,
+                             QStringLiteral("--fault"), QStringLiteral("mode=status&code=503&path=/client/ios/json_data/&times=1")}));
+        const auto request = [&](const QString &path, const QByteArray &host) {
+            QNetworkRequest r(other.url(path));
+            r.setRawHeader("Host", host);
+            return fetch(r);
+        };
+        const QString catalogue = QStringLiteral("/client/ios/json_data/mvt_ios.json");
+        QCOMPARE(request(catalogue, "maker.example").status, 503);   // the --fault, once
+        const Answer served = request(catalogue, "maker.example");
+        QCOMPARE(served.status, 200);
+        const QString url = QJsonDocument::fromJson(served.body).object()["MVT"].toArray().at(0).toObject()["download_url"].toString();
+        QCOMPARE(url.section('/', 0, 3), QStringLiteral("http://maker.example:%1/themes").arg(other.port()));
+        QCOMPARE(request(catalogue, "127.0.0.1:" + QByteArray::number(other.port())).body, kInvalidHost);
+
+        const QString push = QStringLiteral("/client/ios/push_msg/miravelt_push_msg.json");
+        QCOMPARE(request(push, "maker.example:" + QByteArray::number(other.port())).body, QByteArray(R"({"VERSION": 3, "BLESSING_MSG": "one"})"));
+        writeFile(pushFile, R"({"VERSION": 4})");
+        QCOMPARE(request(push, "maker.example").body, QByteArray(R"({"VERSION": 4})"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("help") << QStringList{"--help"} << 0;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2;
+        QTest::newRow("bad port") << QStringList{"--port", "70000"} << 2;
+        QTest::newRow("missing value") << QStringList{"--content"} << 2;
+        QTest::newRow("bad fault") << QStringList{"--port", "0", "--fault", "mode=cut"} << 2;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QProcess process;
+        process.start(ServerProcess::binaryPath(), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), exitCode);
+        const QByteArray output = exitCode == 0 ? process.readAllStandardOutput() : process.readAllStandardError();
+        QVERIFY(!output.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerTest)
+#include "test_server.moc"
