@@ -202,8 +202,3 @@ void AppDelegate::initDataBase()
     storeManager = std::make_unique<MGZStoreManager>();
     platform::devLog(QStringLiteral("数据库初始化完毕！"));
 }
-
-void AppDelegate::getDataInfo()
-{
-    // The catalogue request of the maker's server is sent from here once the network layer exists.
-}

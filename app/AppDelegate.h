@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Application.h"
+#include "platform/net/URLConnection.h"
 #include "platform/media/PictureList.h"
 #include "platform/social/ShareClient.h"
 #include "store/CatalogueItem.h"
@@ -8,6 +9,7 @@
 #include "app/ThemeFolders.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -34,7 +36,8 @@ class Window;
 class AppDelegate : public QObject,
                     public platform::ApplicationDelegate,
                     public platform::ShareClientDelegate,
-                    public StoreDataSource
+                    public StoreDataSource,
+                    public platform::URLConnectionDelegate
 {
     Q_OBJECT
 public:
@@ -48,7 +51,7 @@ public:
     platform::ui::NavigationController *navController = nullptr;
     SplashScreen *splashViewController = nullptr;
     QByteArray responseData;
-    QVariantMap getItemsDict;
+    std::optional<QVariantMap> getItemsDict;
     std::optional<QList<CatalogueItem>> DataArray;
     std::unique_ptr<MGZStoreManager> storeManager;
     bool bServerEnabled = false;
@@ -99,6 +102,10 @@ public:
     // --- catalogue and store ------------------------------------------------------
     void initDataBase();
     void getDataInfo();
+    void connectionDidReceiveResponse(platform::URLConnection *connection, const platform::URLResponse &response) override;
+    void connectionDidReceiveData(platform::URLConnection *connection, const QByteArray &data) override;
+    void connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription) override;
+    void connectionDidFinishLoading(platform::URLConnection *connection) override;
 
     // StoreDataSource
     std::optional<QList<CatalogueItem>> catalogueItems() const override { return DataArray; }
@@ -106,4 +113,6 @@ public:
 
 private:
     LaunchScreens &m_screens;
+    // A fetch started while another runs collects its own body.
+    QHash<platform::URLConnection *, QByteArray> m_catalogueBodies;
 };

@@ -6,7 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/script/ScreenshotRecorder.h"
 #include "platform/ui/script/ScriptRunner.h"
-#include "resources/BundleResources.h"
+#include "resources/ResourcesInit.h"
 #include "screens/LaunchScreenFactory.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "screens/ViewController.h"
 
 #include "app/AppDelegate.h"
+#include "notices/CheckVersionController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -84,7 +85,9 @@ void ViewController::playPageSound()
 
 void ViewController::versonCheckBox()
 {
-    // The version check of the push document runs from here once it exists.
+    if (!checkVersionController)
+        checkVersionController = new CheckVersionController(this);
+    checkVersionController->checkVersion();
 }
 
 void ViewController::startAction(QObject *)

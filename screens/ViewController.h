@@ -5,6 +5,7 @@
 #include "platform/ui/MailComposeController.h"
 
 class AppDelegate;
+class CheckVersionController;
 class InfoViewController;
 class QPushButton;
 
@@ -34,7 +35,7 @@ public:
 
     AppDelegate *appDelegate = nullptr;
     MailViewController *mailViewController = nullptr;
-    QObject *checkVersionController = nullptr;
+    CheckVersionController *checkVersionController = nullptr;
     platform::ui::Screen *themeViewController = nullptr;
     InfoViewController *infoViewController = nullptr;
     QPushButton *startBtn = nullptr;

@@ -21,6 +21,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    std::vector<FaultCommand> faults;
+    for (const std::string &spec : options->faults) {
+        const auto command = parseFaultSpec(spec, error);
+        if (!command) {
+            std::cerr << "miravelt-server: --fault " << spec << ": " << error << "\n";
+            return 2;
+        }
+        faults.push_back(*command);
+    }
+
     std::error_code fsError;
     std::filesystem::create_directories(options->uploadsDir, fsError);
     if (!std::filesystem::is_directory(options->uploadsDir, fsError)) {
@@ -31,14 +41,8 @@ int main(int argc, char **argv)
         std::cerr << "miravelt-server: no content folder " << options->contentDir << "; the catalogue is empty\n";
 
     MakerServer server(*options);
-    for (const std::string &spec : options->faults) {
-        const auto command = parseFaultSpec(spec, error);
-        if (!command) {
-            std::cerr << "miravelt-server: --fault " << spec << ": " << error << "\n";
-            return 2;
-        }
-        server.faults().apply(*command);
-    }
+    for (const FaultCommand &command : faults)
+        server.faults().apply(command);
 
     // SIGINT and SIGTERM are taken by one thread that stops the server, so that every worker
     // finishes its answer and the process leaves through main.

@@ -11,7 +11,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace platform {
@@ -23,32 +23,97 @@ void logFailure(const char *step, int error)
     devLog(QStringLiteral("Mp3Writer: %1 failed: %2").arg(QLatin1String(step), avErrorText(error)));
 }
 
-// Hands every packet the encoder has ready to the muxer. Returns 0 or a negative error
-// (AVERROR_EOF once the flushed encoder is drained is not an error).
-int drainEncoder(AVCodecContext *encoder, AVFormatContext *format, AVStream *stream, AVPacket *packet)
+// Adds `start` and `end` samples to a packet's skip-samples side data (creating it when
+// missing): the muxer writes those counts into the LAME header's delay and padding.
+bool addSkip(AVPacket *packet, std::uint32_t start, std::uint32_t end)
 {
-    for (;;) {
-        int result = avcodec_receive_packet(encoder, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return 0;
-        if (result < 0) {
-            logFailure("avcodec_receive_packet", result);
-            return result;
-        }
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        // The packets keep their skip-samples side data: the muxer turns it into the
-        // delay and padding of the LAME header.
-        result = av_interleaved_write_frame(format, packet);
-        av_packet_unref(packet);
-        if (result < 0) {
-            logFailure("av_interleaved_write_frame", result);
-            return result;
-        }
+    std::size_t size = 0;
+    std::uint8_t *data = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (!data || size < 10) {
+        data = av_packet_new_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, 10);
+        if (!data)
+            return false;
+        std::fill(data, data + 10, std::uint8_t(0));
     }
+    AV_WL32(data, AV_RL32(data) + start);
+    AV_WL32(data + 4, AV_RL32(data + 4) + end);
+    return true;
 }
 
-bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate)
+// Moves encoded packets to the muxer. One packet is held back until the next one arrives, so
+// that the last packet of the stream can still be changed before it is written.
+class PacketSink
+{
+public:
+    PacketSink(AVCodecContext *encoder, AVFormatContext *format, AVStream *stream, std::uint32_t context)
+        : m_encoder(encoder), m_format(format), m_stream(stream), m_context(context)
+    {
+    }
+
+    bool ok() const { return m_packet && m_held; }
+
+    // Hands every packet the encoder has ready on. Returns false after a log line on failure.
+    bool drain()
+    {
+        for (;;) {
+            int result = avcodec_receive_packet(m_encoder, m_packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (result < 0) {
+                logFailure("avcodec_receive_packet", result);
+                return false;
+            }
+            if (m_first) {
+                // The loop context before the start is dropped along with the encoder delay.
+                if (m_context && !addSkip(m_packet.get(), m_context, 0))
+                    return false;
+                m_first = false;
+            }
+            if (m_hasHeld && !writeHeld())
+                return false;
+            av_packet_move_ref(m_held.get(), m_packet.get());
+            m_hasHeld = true;
+        }
+    }
+
+    // Writes the held last packet, with the loop context after the end marked as padding.
+    bool finish()
+    {
+        if (!m_hasHeld)
+            return true;
+        if (m_context && !addSkip(m_held.get(), 0, m_context))
+            return false;
+        return writeHeld();
+    }
+
+private:
+    bool writeHeld()
+    {
+        av_packet_rescale_ts(m_held.get(), m_encoder->time_base, m_stream->time_base);
+        m_held->stream_index = m_stream->index;
+        const int result = av_interleaved_write_frame(m_format, m_held.get());
+        av_packet_unref(m_held.get());
+        m_hasHeld = false;
+        if (result < 0) {
+            logFailure("av_interleaved_write_frame", result);
+            return false;
+        }
+        return true;
+    }
+
+    AVCodecContext *m_encoder;
+    AVFormatContext *m_format;
+    AVStream *m_stream;
+    std::uint32_t m_context;
+    AVPacketPtr m_packet{av_packet_alloc()};
+    AVPacketPtr m_held{av_packet_alloc()};
+    bool m_hasHeld = false;
+    bool m_first = true;
+};
+
+// `context` frames of the loop's end are encoded before it and of its start after it, and
+// marked to be skipped; 0 for a plain sound.
+bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate, std::int64_t context)
 {
     const QByteArray fileName = QFile::encodeName(path);
 
@@ -128,16 +193,23 @@ bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, i
     }
 
     AVFramePtr frame(av_frame_alloc());
-    AVPacketPtr packet(av_packet_alloc());
-    if (!frame || !packet) {
+    PacketSink sink(encoder.get(), format.get(), stream, std::uint32_t(context));
+    if (!frame || !sink.ok()) {
         devLog(QStringLiteral("Mp3Writer: out of memory"));
         return false;
     }
 
-    const std::int64_t totalFrames = std::int64_t(interleaved.size()) / channels;
+    const std::int64_t loopFrames = std::int64_t(interleaved.size()) / channels;
+    const std::int64_t totalFrames = loopFrames + 2 * context;
+    // Input frame i of the stream: the loop, with its wrapped-around context at both ends.
+    auto source = [&](std::int64_t i) { return interleaved.data() + ((i - context + loopFrames) % loopFrames) * channels; };
+    std::vector<std::int16_t> chunk;
     const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1152;
     for (std::int64_t done = 0; done < totalFrames;) {
         const int count = int(std::min<std::int64_t>(frameSize, totalFrames - done));
+        chunk.resize(std::size_t(count) * std::size_t(channels));
+        for (int k = 0; k < count; ++k)
+            std::copy_n(source(done + k), channels, chunk.data() + std::size_t(k) * std::size_t(channels));
         av_frame_unref(frame.get());
         frame->nb_samples = count;
         frame->format = encoder->sample_fmt;
@@ -149,7 +221,7 @@ bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, i
             logFailure("av_frame_get_buffer", result);
             return false;
         }
-        const auto *input = reinterpret_cast<const std::uint8_t *>(interleaved.data() + done * channels);
+        const auto *input = reinterpret_cast<const std::uint8_t *>(chunk.data());
         result = swr_convert(swr.get(), frame->data, count, &input, count);
         if (result != count) {
             logFailure("swr_convert", result < 0 ? result : AVERROR_BUG);
@@ -161,7 +233,7 @@ bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, i
             logFailure("avcodec_send_frame", result);
             return false;
         }
-        if (drainEncoder(encoder.get(), format.get(), stream, packet.get()) < 0)
+        if (!sink.drain())
             return false;
         done += count;
     }
@@ -171,7 +243,7 @@ bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, i
         logFailure("avcodec_send_frame (flush)", result);
         return false;
     }
-    if (drainEncoder(encoder.get(), format.get(), stream, packet.get()) < 0)
+    if (!sink.drain() || !sink.finish())
         return false;
 
     result = av_write_trailer(format.get());
@@ -182,9 +254,7 @@ bool encode(const QString &path, const std::vector<std::int16_t> &interleaved, i
     return true;
 }
 
-} // namespace
-
-bool Mp3Writer::write(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate)
+bool writeFile(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate, bool loop)
 {
     if (channels != 1 && channels != 2) {
         devLogf("Mp3Writer: %d channels, only mono and stereo are written", channels);
@@ -194,11 +264,26 @@ bool Mp3Writer::write(const QString &path, const std::vector<std::int16_t> &inte
         devLogf("Mp3Writer: %zu samples do not make whole frames of %d channels", interleaved.size(), channels);
         return false;
     }
-    if (encode(path, interleaved, channels, bitRate))
+    // One MP3 frame of context on each side covers the encoder's look-ahead and overlap.
+    const std::int64_t frames = std::int64_t(interleaved.size()) / channels;
+    const std::int64_t context = loop ? std::min<std::int64_t>(1152, frames) : 0;
+    if (encode(path, interleaved, channels, bitRate, context))
         return true;
     QFile::remove(path);
     devLog(QStringLiteral("Mp3Writer: could not write ") + path);
     return false;
+}
+
+} // namespace
+
+bool Mp3Writer::write(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate)
+{
+    return writeFile(path, interleaved, channels, bitRate, false);
+}
+
+bool Mp3Writer::writeLoop(const QString &path, const std::vector<std::int16_t> &interleaved, int channels, int bitRate)
+{
+    return writeFile(path, interleaved, channels, bitRate, true);
 }
 
 ToneBuffer::ToneBuffer(int channels, double seconds)

@@ -20,6 +20,13 @@ public:
     // file is left behind then.
     static bool write(const QString &path, const std::vector<std::int16_t> &interleaved,
                       int channels, int bitRate = 160000);
+
+    // The same for a music loop: the encoder also sees the loop's end before its start and its
+    // start after its end, and the LAME header tells decoders to drop that context again.
+    // The decoded loop then runs from its last sample into its first without the codec's
+    // edge effects (which would be a faint tick at every turn).
+    static bool writeLoop(const QString &path, const std::vector<std::int16_t> &interleaved,
+                          int channels, int bitRate = 160000);
 };
 
 // A small mixing buffer for generated sounds: interleaved float samples at 44.1 kHz into

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <mutex>
 
@@ -73,8 +74,10 @@ bool isHttpStatusError(QNetworkReply::NetworkError error, int statusCode)
 {
     if (statusCode <= 0)
         return false;
+    // Qt files a 400 answer under the protocol errors.
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
+           (error == QNetworkReply::ProtocolInvalidOperationError && statusCode >= 400);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -121,7 +124,6 @@ void Transfer::issue()
     request.setHeader(QNetworkRequest::UserAgentHeader, m_worker->userAgent());
     // Announcing exactly "gzip" keeps Qt from inflating; compressed answers are inflated here.
     request.setRawHeader("Accept-Encoding", "gzip");
-    request.setTransferTimeout(m_spec.timeoutMs);
 
     m_offset = 0;
     m_wireDone = 0;
@@ -130,6 +132,8 @@ void Transfer::issue()
     m_inflater.reset();
     m_file.reset();
 
+    // Qt restarts this time-out whenever bytes move, so it measures silence.
+    request.setTransferTimeout(m_spec.timeoutMs);
     QNetworkDiskCache *cache = m_spec.useRunCache ? m_worker->runCache() : nullptr;
     if (isDownload() && m_spec.allowResume && !m_restarted) {
         const QFileInfo partial(m_spec.temporaryPath);
@@ -198,6 +202,14 @@ void Transfer::issue()
     connect(reply, &QNetworkReply::metaDataChanged, this, &Transfer::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
+    // Qt 6.4 answers a 5xx for a URL it holds in its cache by playing the cached copy, and
+    // then never finishes that reply; the error is the only sign. Fail here, and the run
+    // cache's copy is delivered by the usual fallback.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError error) {
+        const bool serverError = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
+        if (m_reply && serverError && m_reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
+            fail(HTTPError::HTTPStatus, m_reply->errorString());
+    });
 }
 
 void Transfer::restartFromZero()
@@ -269,8 +281,12 @@ bool Transfer::writeBody(const QByteArray &bytes)
 
 void Transfer::onReadyRead()
 {
-    if (!isDownload())
-        return; // in-memory answers are read when they finish
+    if (!isDownload()) {
+        // Read as it comes: Qt signals new data only once what it holds has been read.
+        if (m_reply)
+            m_memoryBody += m_reply->readAll();
+        return;
+    }
     if (!m_responseSeen) {
         QNetworkReply *reply = m_reply;
         onMetaData();
@@ -293,8 +309,18 @@ void Transfer::onReadyRead()
 
 void Transfer::reportDownloadProgress(bool force)
 {
-    if (!force && m_sinceReport.elapsed() < kReportIntervalMs)
+    if (!force && m_sinceReport.elapsed() < kReportIntervalMs) {
+        // A burst followed by silence (a stalled server) still shows where it stopped.
+        if (!m_reportPending) {
+            m_reportPending = true;
+            QTimer::singleShot(kReportIntervalMs, this, [this] {
+                m_reportPending = false;
+                if (!m_done && m_file)
+                    reportDownloadProgress(true);
+            });
+        }
         return;
+    }
     m_sinceReport.restart();
     qint64 total = m_wireTotal >= 0 ? m_offset + m_wireTotal : m_spec.expectedLength;
     m_worker->reportProgress(m_id, m_offset + m_wireDone, total, false);
@@ -318,16 +344,19 @@ void Transfer::onFinished()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (error != QNetworkReply::NoError && !isHttpStatusError(error, status)) {
-        // Qt aborts a transfer that saw no byte for the time-out with "operation cancelled";
-        // this side never cancels a reply it still listens to.
-        const bool timedOut = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-        fail(timedOut ? HTTPError::TimedOut : HTTPError::ConnectionFailure, m_reply->errorString());
+        // Qt ends a silent transfer as "cancelled"; this side never cancels a reply it
+        // still listens to.
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            fail(HTTPError::TimedOut, QStringLiteral("No data for %1 s").arg(m_spec.timeoutMs / 1000.0));
+        else
+            fail(HTTPError::ConnectionFailure, m_reply->errorString());
         return;
     }
     if (!isDownload()) {
         TransferOutcome outcome;
         fillResponse(outcome);
-        QByteArray raw = m_reply->readAll();
+        QByteArray raw = m_memoryBody + m_reply->readAll();
+        m_memoryBody.clear();
         if (isGzip(m_reply)) {
             GzipInflater inflater;
             if (!inflater.inflate(raw.constData(), raw.size(), outcome.body))

@@ -100,9 +100,11 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<GzipInflater> m_inflater;
+    QByteArray m_memoryBody; // answer of a request without a download destination, so far
     bool m_responseSeen = false;
     bool m_restarted = false;
     bool m_done = false;
+    bool m_reportPending = false;
     qint64 m_offset = 0;     // bytes kept from an earlier attempt
     qint64 m_wireDone = 0;   // bytes of this answer's body received (as sent, compressed or not)
     qint64 m_wireTotal = -1; // Content-Length of this answer's body

@@ -47,6 +47,7 @@ void URLConnection::start()
     if (!request.hasRawHeader("User-Agent"))
         request.setHeader(QNetworkRequest::UserAgentHeader,
                           HTTPClient::formatUserAgent(HTTPClient::currentUserAgentParts()));
+    // Restarted by Qt whenever bytes move: it measures silence.
     request.setTransferTimeout(int(std::lround(timeOutSeconds() * 1000)));
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &URLConnection::onMetaData);
@@ -91,9 +92,8 @@ void URLConnection::onFinished()
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString errorText = m_reply->errorString();
     if (error != QNetworkReply::NoError && !isHttpStatusError(error, status)) {
-        close();
-        if (URLConnectionDelegate *delegate = m_delegate.get())
-            delegate->connectionDidFailWithError(this, errorText);
+        // A silent connection is ended by Qt as "cancelled"; cancel() itself stops listening first.
+        fail(error == QNetworkReply::OperationCanceledError ? QStringLiteral("The request timed out.") : errorText);
         return;
     }
     onReadyRead();
@@ -108,6 +108,15 @@ void URLConnection::cancel()
 {
     m_delegate.reset();
     close();
+}
+
+void URLConnection::fail(const QString &errorDescription)
+{
+    if (m_closed)
+        return;
+    close();
+    if (URLConnectionDelegate *delegate = m_delegate.get())
+        delegate->connectionDidFailWithError(this, errorDescription);
 }
 
 void URLConnection::close()

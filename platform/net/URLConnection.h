@@ -65,6 +65,7 @@ private:
     void onReadyRead();
     void onFinished();
     void close();
+    void fail(const QString &errorDescription);
 
     QNetworkRequest m_request;
     ui::GuardedPointer<URLConnectionDelegate> m_delegate;

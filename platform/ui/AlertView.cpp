@@ -212,6 +212,7 @@ void AlertOverlay::release()
     if (m_released)
         return;
     m_released = true;
+    setObjectName(QString()); // whoever looks for "alertView" finds the next alert's overlay, not this one
     if (m_window)
         m_window->removeEventFilter(this);
     if (AlertView *panel = m_panel) {
@@ -297,7 +298,7 @@ void AlertOverlay::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------------------
 
-AlertView::AlertView(QWidget *parent) : QWidget(parent)
+AlertView::AlertView(QWidget *parent) : QWidget(parent), m_cancelTitle(defaultButtonTitle())
 {
     build();
     setTitle(defaultTitle());

@@ -40,6 +40,7 @@ class AlertView : public QWidget
 public:
     using Callback = std::function<void(AlertView *alertView, int index)>;
 
+    // The plain notice: default title and a single default (cancel) button.
     explicit AlertView(QWidget *parent = nullptr);
     AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
               const QString &cancelButtonTitle, const QStringList &otherButtonTitles = {},

@@ -13,15 +13,14 @@ namespace {
 constexpr int kSnapMs = 300;
 constexpr int kDecelerationMs = 600;
 constexpr double kFlickSpeed = 300.0;    // points per second that turn a release into a flick
-constexpr qint64 kVelocityWindowMs = 100;
-constexpr qint64 kMinVelocitySpanMs = 15; // synthesized drags arrive at once: they carry no speed
+constexpr quint64 kVelocityWindowMs = 100;
+constexpr quint64 kMinVelocitySpanMs = 15;
 constexpr double kNotch = 120.0;
 constexpr double kPointsPerNotch = 60.0;
 } // namespace
 
 PagingScrollView::PagingScrollView(QWidget *parent) : QWidget(parent)
 {
-    m_clock.start();
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("scrollContent"));
     watch(m_content);
@@ -114,7 +113,7 @@ bool PagingScrollView::isDecelerating() const
 
 // --- pointer -----------------------------------------------------------------------------
 
-bool PagingScrollView::press(const QPointF &global, QWidget *child)
+bool PagingScrollView::press(const QPointF &global, quint64 timestamp, QWidget *child)
 {
     // A press catches a moving page where it is, as a finger does.
     const bool wasMoving = m_animation.state() == QAbstractAnimation::Running;
@@ -128,17 +127,16 @@ bool PagingScrollView::press(const QPointF &global, QWidget *child)
     const double w = std::max(1, width()), h = std::max(1, height());
     m_pressPage = QPointF(std::round(m_offset.x() / w), std::round(m_offset.y() / h));
     m_pressChild = child;
-    m_samples = {{global, m_clock.elapsed()}};
+    m_samples = {{global, timestamp}};
     return false;
 }
 
-bool PagingScrollView::move(const QPointF &global)
+bool PagingScrollView::move(const QPointF &global, quint64 timestamp)
 {
     if (!m_tracking)
         return false;
-    const qint64 now = m_clock.elapsed();
-    m_samples.append({global, now});
-    while (m_samples.size() > 2 && now - m_samples.first().ms > kVelocityWindowMs)
+    m_samples.append({global, timestamp});
+    while (m_samples.size() > 2 && timestamp > m_samples.first().ms + kVelocityWindowMs)
         m_samples.removeFirst();
 
     const QPointF delta = global - m_pressGlobal;
@@ -169,11 +167,11 @@ bool PagingScrollView::move(const QPointF &global)
     return true;
 }
 
-bool PagingScrollView::release(const QPointF &global)
+bool PagingScrollView::release(const QPointF &global, quint64 timestamp)
 {
     if (!m_tracking)
         return false;
-    move(global);
+    move(global, timestamp);
     m_tracking = false;
     const bool dragged = m_dragging;
     m_dragging = false;
@@ -194,9 +192,9 @@ QPointF PagingScrollView::velocity() const
         return {};
     const Sample &first = m_samples.first();
     const Sample &last = m_samples.last();
-    const qint64 span = last.ms - first.ms;
-    if (span < kMinVelocitySpanMs)
+    if (last.ms < first.ms + kMinVelocitySpanMs)
         return {};
+    const quint64 span = last.ms - first.ms;
     return -(last.global - first.global) * (1000.0 / double(span));
 }
 
@@ -332,19 +330,19 @@ bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         remember(mouse);
-        return press(mouse->globalPosition(), widget == m_content ? nullptr : widget);
+        return press(mouse->globalPosition(), mouse->timestamp(), widget == m_content ? nullptr : widget);
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         remember(mouse);
-        return move(mouse->globalPosition());
+        return move(mouse->globalPosition(), mouse->timestamp());
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
         remember(mouse);
-        return release(mouse->globalPosition());
+        return release(mouse->globalPosition(), mouse->timestamp());
     }
     default:
         return false;
@@ -358,14 +356,14 @@ void PagingScrollView::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (!alreadyHandled(event) && !m_sendingCancel)
-        press(event->globalPosition(), nullptr);
+        press(event->globalPosition(), event->timestamp(), nullptr);
     event->accept();
 }
 
 void PagingScrollView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!alreadyHandled(event) && !m_sendingCancel)
-        move(event->globalPosition());
+        move(event->globalPosition(), event->timestamp());
     event->accept();
 }
 
@@ -376,7 +374,7 @@ void PagingScrollView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (!alreadyHandled(event) && !m_sendingCancel)
-        release(event->globalPosition());
+        release(event->globalPosition(), event->timestamp());
     event->accept();
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/ui/GuardedPointer.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -80,14 +79,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Speeds come from the events' own timestamps: real input carries the device's time,
+    // and synthesized input (all stamped alike) carries no speed, so it never flicks.
     struct Sample {
         QPointF global;
-        qint64 ms;
+        quint64 ms;
     };
 
-    bool press(const QPointF &global, QWidget *child);
-    bool move(const QPointF &global);
-    bool release(const QPointF &global);
+    bool press(const QPointF &global, quint64 timestamp, QWidget *child);
+    bool move(const QPointF &global, quint64 timestamp);
+    bool release(const QPointF &global, quint64 timestamp);
     bool alreadyHandled(const QMouseEvent *event) const;
     void remember(const QMouseEvent *event);
     void watch(QObject *object);
@@ -115,7 +116,6 @@ private:
     QPointer<QWidget> m_pressChild;
     bool m_sendingCancel = false;
     QList<Sample> m_samples;
-    QElapsedTimer m_clock;
 
     // A press on a child that ignores it reaches this view twice: through the filter and
     // then by propagation. The first delivery is remembered until the event loop runs again.

@@ -10,7 +10,11 @@
 
 namespace platform::ui {
 
-ProgressAlertView::ProgressAlertView(QWidget *parent) : AlertView(parent) { buildProgress(); }
+ProgressAlertView::ProgressAlertView(QWidget *parent) : AlertView(parent)
+{
+    setCancelButtonTitle({}); // progress alerts go away when the work is done, not by a button
+    buildProgress();
+}
 
 ProgressAlertView::ProgressAlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
                                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles,

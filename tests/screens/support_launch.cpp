@@ -5,7 +5,7 @@
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
-#include "resources/BundleResources.h"
+#include "resources/ResourcesInit.h"
 
 LaunchedApp::LaunchedApp(const QString &home, const QString &device)
 {

@@ -7,12 +7,14 @@
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageIndicator.h"
+#include "platform/ui/PagingScrollView.h"
 #include "platform/ui/Window.h"
 #include "screens/AppStartController.h"
 #include "screens/SplashViewController.h"
 #include "screens/ViewController.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QFile>
 #include <QtTest>
 
@@ -99,6 +101,32 @@ private slots:
         QCOMPARE(d.window->size(), QSize(768, 1024));
         auto *splash = qobject_cast<SplashViewController *>(d.splashViewController);
         QCOMPARE(splash->imageView->image().size(), QSize(1536, 2048)); // Lanuch_iPad.png
+    }
+
+    void introductionPageFollowsTheScroll_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("page");
+        QTest::newRow("first page") << 0.0 << 0;
+        QTest::newRow("just before the middle") << 159.0 << 0;
+        QTest::newRow("the middle") << 160.0 << 1;
+        QTest::newRow("between 2 and 3, before") << 479.0 << 1;
+        QTest::newRow("between 2 and 3, at the middle") << 480.0 << 2;
+        QTest::newRow("last page") << 1600.0 << 5;
+    }
+    void introductionPageFollowsTheScroll()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, page);
+        QTemporaryDir home;
+        LaunchedApp app(home.path());
+        auto *intro = qobject_cast<AppStartController *>(app.delegate().window->rootViewController());
+        QVERIFY(intro);
+        QCOMPARE(intro->width(), 320);
+        QCOMPARE(intro->pageControl->numberOfPages(), 6);
+        QCOMPARE(intro->pageScroll->contentSize(), QSizeF(6 * 320, 480));
+        intro->pageScroll->setContentOffset(QPointF(offset, 0));
+        QCOMPARE(intro->pageControl->currentPage(), page);
     }
 
     void openedUrlsGoToTheShareClient()

@@ -120,7 +120,11 @@ class ServerTest : public QObject
             }
             multipart->append(part);
         }
-        const Answer answer = fetch(QNetworkRequest(m_server.url(QStringLiteral("/upload_file.php"))), "POST", multipart);
+        QNetworkRequest request(m_server.url(QStringLiteral("/upload_file.php")));
+        // The header exactly as the application's upload sends it, charset before the boundary.
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("multipart/form-data; charset=utf-8; boundary=0xKhTmLbOuNdArY"));
+        const Answer answer = fetch(request, "POST", multipart);
         multipart->setParent(answer.reply);
         return answer;
     }

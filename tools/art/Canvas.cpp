@@ -278,8 +278,8 @@ QByteArray pngBytes(const QImage &image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    // Quality 0 is zlib's strongest compression for PNG.
-    image.save(&buffer, "PNG", 0);
+    // Quality 40 is zlib level 5: close to the smallest files at a fraction of the time.
+    image.save(&buffer, "PNG", 40);
     return bytes;
 }
 

@@ -186,6 +186,7 @@ void auspiciousCloud(QPainter &p, QPointF c, double w, const QColor &fill, const
     body.addEllipse(QPointF(c.x(), c.y() - r * 0.55), r * 1.25, r * 1.25);
     body.addEllipse(QPointF(c.x() + w * 0.24, c.y() + r * 0.1), r * 0.95, r * 0.95);
     body.addRoundedRect(QRectF(c.x() - w * 0.45, c.y() + r * 0.2, w * 0.9, r * 1.1), r * 0.55, r * 0.55);
+    body.setFillRule(Qt::WindingFill);
     body = body.simplified();
     p.save();
     fillShaded(p, body, fill, 0.25, 0.15);
@@ -1342,6 +1343,7 @@ void tree(QPainter &p, QPointF base, double h, const QColor &color)
     crown.addEllipse(QPointF(base.x(), base.y() - h * 0.68), h * 0.28, h * 0.3);
     crown.addEllipse(QPointF(base.x() - h * 0.18, base.y() - h * 0.5), h * 0.2, h * 0.18);
     crown.addEllipse(QPointF(base.x() + h * 0.18, base.y() - h * 0.52), h * 0.2, h * 0.18);
+    crown.setFillRule(Qt::WindingFill);
     fillShaded(p, crown.simplified(), color, 0.25, 0.3);
     p.restore();
 }

@@ -60,6 +60,7 @@ QPainterPath cloudPath(const QRectF &b)
     path.addEllipse(QRectF(b.left() + w * 0.12, b.top() + h * 0.25, w * 0.36, h * 0.62));
     path.addEllipse(QRectF(b.left() + w * 0.34, b.top(), w * 0.4, h * 0.8));
     path.addEllipse(QRectF(b.left() + w * 0.58, b.top() + h * 0.3, w * 0.3, h * 0.55));
+    path.setFillRule(Qt::WindingFill);
     return path.simplified();
 }
 

@@ -47,6 +47,7 @@ QPainterPath cloudOpening()
         const double a = kTau * k / 10;
         path.addEllipse(QPointF(kFaceX + 172 * std::cos(a), kFaceY + 205 * std::sin(a)), r, r);
     }
+    path.setFillRule(Qt::WindingFill);
     return path.simplified();
 }
 

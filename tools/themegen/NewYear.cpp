@@ -50,7 +50,7 @@ void rooftops(QPainter &p)
     const QColor roof(46, 8, 20);
     const QColor wall(70, 14, 28);
     struct House { double x, w, top; };
-    const House houses[] = {{-20, 200, 770}, {150, 170, 800}, {300, 200, 760}, {470, 190, 790}, {600, 120, 770}};
+    const House houses[] = {{-20, 200, 830}, {150, 170, 858}, {300, 200, 820}, {470, 190, 850}, {600, 120, 834}};
     for (const House &h : houses) {
         p.fillRect(QRectF(h.x + 14, h.top + 30, h.w - 28, kFrameHeight - h.top), wall);
         QPainterPath eave;
@@ -61,9 +61,9 @@ void rooftops(QPainter &p)
         eave.closeSubpath();
         p.fillPath(eave, roof);
         for (int k = 0; k < 2; ++k) {
-            const QRectF win(h.x + h.w * (0.25 + 0.35 * k), h.top + 70, h.w * 0.16, 46);
+            const QRectF win(h.x + h.w * (0.25 + 0.35 * k), h.top + 56, h.w * 0.16, 40);
             p.fillRect(win, QColor(255, 190, 90));
-            p.fillRect(win.adjusted(0, 0, 0, -30), QColor(255, 224, 150));
+            p.fillRect(win.adjusted(0, 0, 0, -26), QColor(255, 224, 150));
         }
     }
     p.restore();
@@ -128,11 +128,9 @@ FrameDesign fireworks()
         goldRim(p, path, 14);
         alongPath(path, 24, 0.0, [&](QPointF pt, double, int) { coin(p, pt, 9); });
     };
-    d.front = [](QPainter &p, double phase) {
+    d.front = [](QPainter &p, double) {
         rooftops(p);
-        lantern(p, QPointF(100, 690), 60, 6 * wave(phase));
-        lantern(p, QPointF(540, 700), 60, -6 * wave(phase));
-        goldText(p, QStringLiteral("金玉满堂"), QPointF(320, 900), 58);
+        goldText(p, QStringLiteral("金玉满堂"), QPointF(320, 742), 62);
     };
     return d;
 }

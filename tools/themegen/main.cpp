@@ -61,7 +61,7 @@ std::vector<ZipEntry> accessoryEntries(const ThemeDesign &theme, const Accessory
 std::vector<ZipEntry> musicEntries(const ThemeDesign &theme, const MusicDesign &music, const QString &scratch, int serial)
 {
     const QString path = scratch + QStringLiteral("/%1.mp3").arg(serial);
-    if (!platform::Mp3Writer::write(path, music.render(), 2))
+    if (!platform::Mp3Writer::writeLoop(path, music.render(), 2))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -44,7 +44,10 @@ bool TestServer::start()
         return false;
     // The socket already listens; connections wait in its backlog until the loop runs.
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    return true;
+    // stop() only reaches a loop that runs; wait for it (bounded) so an early stop cannot hang.
+    for (int i = 0; i < 2000 && !m_server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return m_server.is_running();
 }
 
 void TestServer::stop()
@@ -58,6 +61,19 @@ void TestServer::stop()
 QString TestServer::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+bool TestServer::waitForRequests(size_t count)
+{
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_requests.size() >= count)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::vector<RecordedRequest> TestServer::requests()

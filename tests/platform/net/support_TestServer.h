@@ -41,6 +41,9 @@ public:
     void stop();
 
     QString url(const QString &path) const;
+    // A request is recorded just after its answer went out, so a client may see the answer
+    // first: wait (bounded) until this many are recorded, then read them.
+    bool waitForRequests(size_t count);
     std::vector<RecordedRequest> requests();
     int countOf(const std::string &path);
 

@@ -68,6 +68,12 @@ class HTTPClientTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Miravelt"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
+    }
+
     void init()
     {
         QVERIFY(m_home.isValid());
@@ -109,14 +115,13 @@ private slots:
         }
         QVERIFY(run(client, request).ok);
 
+        QVERIFY(server.waitForRequests(1));
         const auto seen = server.requests();
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(seen[0].method), method);
         QCOMPARE(QByteArray::fromStdString(seen[0].header("User-Agent")), client.userAgent());
         QCOMPARE(seen[0].header("Accept-Encoding"), std::string("gzip"));
-        QVERIFY(QRegularExpression(QStringLiteral("^.+ .+ \\(.+; .+ .+; .+\\)$"))
-                    .match(QString::fromUtf8(client.userAgent()))
-                    .hasMatch());
+        QVERIFY(client.userAgent().startsWith("Miravelt 0.1 ("));
     }
 
     void formBodies_data()
@@ -168,6 +173,7 @@ private slots:
         QCOMPARE(result.status, 200);
         QCOMPARE(result.body, QByteArray("{}"));
 
+        QVERIFY(server.waitForRequests(1));
         const auto seen = server.requests();
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(seen[0].method), method);
@@ -258,8 +264,10 @@ private slots:
 
         HTTPClient client;
         for (int round = 0; round < 2; ++round) {
-            if (round == 1 && serverGone)
+            if (round == 1 && serverGone) {
+                QVERIFY(server.waitForRequests(1));
                 server.stop();
+            }
             auto *request = new HTTPRequest(url);
             request->setUseRunCache(true);
             const QString destination = m_home.filePath(QStringLiteral("c%1").arg(round));
@@ -270,6 +278,8 @@ private slots:
             QCOMPARE(result.fromCache, round == 1);
             QCOMPARE(readFile(destination), QByteArray::fromStdString(content));
         }
+        if (!serverGone)
+            QVERIFY(server.waitForRequests(size_t(requestsAfterSecondLoad)));
         QCOMPARE(server.countOf("/c"), requestsAfterSecondLoad);
         QCOMPARE(notModified.load(), requestsAfterSecondLoad - 1);
     }
@@ -288,7 +298,8 @@ private slots:
         QFETCH(bool, succeeds);
         TestServer server;
         server.routes().Get("/slow", [pauseMs](const httplib::Request &, httplib::Response &response) {
-            response.set_chunked_content_provider("text/plain", [pauseMs](size_t, httplib::DataSink &sink) {
+            // Not a text type: cpp-httplib would gzip it and hold the chunks back until the end.
+            response.set_chunked_content_provider("application/octet-stream", [pauseMs](size_t, httplib::DataSink &sink) {
                 for (int chunk = 0; chunk < 8; ++chunk) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
                     if (!sink.is_writable())

@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(AlertView::visibleAlert(), second.data());
         QCOMPARE(AlertView::queuedCount(), 0);
         QWidget *next = overlayIn(m_window.get());
-        QTRY_VERIFY(next && next->isVisible() && next->findChild<QLabel *>(QStringLiteral("alertMessage")));
+        QVERIFY(next && next->isVisible() && next->isAncestorOf(second));
+        QCOMPARE(next->findChild<QLabel *>(QStringLiteral("alertMessage"))->text(), QStringLiteral("请在连网状态下操作。"));
         QCOMPARE(second->buttonTitles(), QStringList{AlertView::defaultButtonTitle()});
         QTRY_VERIFY(!firstGuard); // it deletes itself once dismissed
 

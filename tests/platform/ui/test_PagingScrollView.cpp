@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace platform::ui;
 
@@ -24,14 +25,17 @@ struct PageDelegate : ScrollViewDelegate
     }
 };
 
-// Moves the pointer in small steps, the way a finger or the script driver does.
-void drag(QWidget *widget, QPoint from, int dx)
+// Moves the pointer in small steps through the window, the way a finger or the script
+// driver does; the window delivers each event to the widget under the pointer or holding it.
+// msPerStep only stamps the events (nothing waits): 1 ms a step has no speed to speak of.
+void drag(QWidget *view, QPoint from, int dx, int msPerStep = 1)
 {
-    QTest::mousePress(widget, Qt::LeftButton, {}, from);
+    QWindow *window = view->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(widget, from + QPoint(dx * i / steps, 0));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        QTest::mouseMove(window, from + QPoint(dx * i / steps, 0), msPerStep);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, 0));
 }
 
 } // namespace
@@ -59,24 +63,29 @@ private slots:
     {
         QTest::addColumn<int>("startPage");
         QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("msPerStep");
         QTest::addColumn<int>("page");
-        QTest::newRow("short drag springs back") << 0 << -100 << 0;
-        QTest::newRow("past half turns the page") << 0 << -170 << 1;
-        QTest::newRow("a long drag turns one page") << 0 << -700 << 1;
-        QTest::newRow("back from the middle") << 1 << 200 << 0;
-        QTest::newRow("beyond the first page bounces back") << 0 << 120 << 0;
-        QTest::newRow("beyond the last page bounces back") << 2 << -150 << 2;
+        QTest::newRow("short drag springs back") << 0 << -100 << 1 << 0;
+        QTest::newRow("past half turns the page") << 0 << -170 << 1 << 1;
+        QTest::newRow("a long drag turns one page") << 0 << -700 << 1 << 1;
+        QTest::newRow("back from the middle") << 1 << 200 << 1 << 0;
+        QTest::newRow("short quick flick turns the page") << 0 << -100 << 10 << 1;
+        QTest::newRow("short slow drag does not") << 0 << -100 << 100 << 0;
+        QTest::newRow("flick back") << 2 << 60 << 10 << 1;
+        QTest::newRow("beyond the first page bounces back") << 0 << 120 << 1 << 0;
+        QTest::newRow("beyond the last page bounces back") << 2 << -150 << 10 << 2;
     }
 
     void releaseSnapsToAWholePage()
     {
         QFETCH(int, startPage);
         QFETCH(int, dx);
+        QFETCH(int, msPerStep);
         QFETCH(int, page);
         m_view->scrollToPage(startPage, false);
         m_delegate = PageDelegate();
 
-        drag(m_view.get(), QPoint(160, 100), dx);
+        drag(m_view.get(), QPoint(160, 100), dx, msPerStep);
         QTRY_COMPARE(m_delegate.restCount, 1);
         QCOMPARE(m_view->contentOffset(), QPointF(page * kWidth, 0));
         QCOMPARE(m_delegate.restPage, page);
@@ -112,14 +121,14 @@ private slots:
         button->show();
         QSignalSpy clicked(button, &QPushButton::clicked);
 
-        drag(button, QPoint(60, 50), -200);
+        drag(m_view.get(), QPoint(160, 100), -200); // starts on the button
         QTRY_COMPARE(m_delegate.restCount, 1);
         QCOMPARE(m_view->contentOffset(), QPointF(kWidth, 0));
         QCOMPARE(clicked.count(), 0);
         QVERIFY(!button->isDown());
 
         m_view->scrollToPage(0, false);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(60, 50));
+        QTest::mouseClick(m_view->windowHandle(), Qt::LeftButton, {}, QPoint(160, 100));
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(m_view->contentOffset(), QPointF(0, 0));
     }

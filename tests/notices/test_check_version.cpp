@@ -1,0 +1,271 @@
+#include "notices/CheckVersionController.h"
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UrlOpener.h"
+#include "platform/ui/AlertView.h"
+#include "server/support_ServerProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::PropertyList;
+using platform::ui::AlertView;
+
+namespace {
+QByteArray pushDocument(const QByteArray &version, const QByteArray &link = "https://example.com/app",
+                        const QByteArray &blessing = "新年快乐")
+{
+    return "{\"VERSION\": " + version + ", \"PUSH\": {\"NAME\": \"新版本\", \"TEXT\": \"快去下载吧！\", \"LINK\": \"" + link
+           + "\"}, \"BLESSING_MSG\": \"" + blessing + "\"}";
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void dismissAlerts()
+{
+    while (AlertView *alert = AlertView::visibleAlert())
+        alert->pressButton(0);
+}
+} // namespace
+
+class CheckVersionTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_served;
+    QString m_pushFile;
+    ServerProcess m_server;
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    // The document the server answers from now on (it reads the file at every request).
+    void serve(const QByteArray &body)
+    {
+        QFile file(m_pushFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(body);
+    }
+
+    // One check, waited for until its connection has ended.
+    static void check(CheckVersionController &controller)
+    {
+        controller.checkVersion();
+        QVERIFY(controller.isFetching());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isFetching(), 10000);
+    }
+
+    static QString versionFile() { return CheckVersionController::versionFilePath(); }
+
+    static void storeVersion(const QVariant &version)
+    {
+        QVariantMap stored{{QStringLiteral("BLESSING_MSG"), QStringLiteral("旧的祝福")}};
+        if (version.isValid())
+            stored.insert(QStringLiteral("VERSION"), version);
+        QVERIFY(QDir().mkpath(platform::HomeDirectory::libraryCaches()));
+        QVERIFY(PropertyList::writeToFile(versionFile(), stored));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pushFile = m_served.filePath(QStringLiteral("push.json"));
+        serve(pushDocument("1"));
+        QVERIFY2(m_server.start({QStringLiteral("--content"), m_served.path(), QStringLiteral("--push"), m_pushFile}),
+                 m_server.log().constData());
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        platform::HomeDirectory::setPath(m_home->path());
+        platform::Settings::instance().setServer(m_server.baseUrl());
+        platform::UrlOpener::forgetOpenedUrls();
+    }
+
+    void cleanup()
+    {
+        dismissAlerts();
+        platform::Settings::instance().reset();
+        platform::HomeDirectory::setPath(QString());
+    }
+
+    // First run stores, the same number is silent, a rise shows the notice once.
+    void noticeShowsOncePerRise()
+    {
+        CheckVersionController controller;
+        serve(pushDocument("3"));
+        check(controller);
+        const std::optional<QVariantMap> first = PropertyList::readDictionary(versionFile());
+        QVERIFY(first);
+        QCOMPARE(first->value(QStringLiteral("VERSION")), QVariant(qint64(3)));
+        QCOMPARE(first->value(QStringLiteral("PUSH")).toMap().value(QStringLiteral("LINK")).toString(),
+                 QStringLiteral("https://example.com/app"));
+        QVERIFY(!AlertView::visibleAlert());
+
+        // Same number, new blessing: stored, still silent.
+        serve(pushDocument("3", "https://example.com/app", "万事如意"));
+        check(controller);
+        QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("BLESSING_MSG")).toString(),
+                 QStringLiteral("万事如意"));
+        QVERIFY(!AlertView::visibleAlert());
+
+        serve(pushDocument("4", "https://example.com/new"));
+        check(controller);
+        AlertView *notice = AlertView::visibleAlert();
+        QVERIFY(notice);
+        QCOMPARE(notice->title(), QStringLiteral("新版本"));
+        QCOMPARE(notice->message(), QStringLiteral("快去下载吧！"));
+        QCOMPARE(notice->buttonTitles(), (QStringList{QStringLiteral("取消"), QStringLiteral("下载")}));
+        QVERIFY(controller.bVersionFlag);
+        // The rise is on disk before any button is pressed.
+        QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("VERSION")), QVariant(qint64(4)));
+
+        // Checks while the notice is up add no second one; a further rise takes over the one up.
+        check(controller);
+        serve(pushDocument("5", "https://example.com/newer"));
+        check(controller);
+        QCOMPARE(AlertView::visibleAlert(), notice);
+        QCOMPARE(AlertView::queuedCount(), 0);
+        QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("VERSION")), QVariant(qint64(5)));
+
+        notice->pressButton(1);
+        QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/newer"))});
+        QVERIFY(!controller.bVersionFlag);
+
+        check(controller);
+        QVERIFY(!AlertView::visibleAlert());
+        QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
+    }
+
+    void storedAgainstFetched_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QByteArray>("fetched");
+        QTest::addColumn<bool>("notice");
+        QTest::addColumn<QVariant>("storedAfter");
+        const QByteArray doc4 = pushDocument("4");
+        QTest::newRow("3 then 4") << QVariant(qint64(3)) << doc4 << true << QVariant(qint64(4));
+        QTest::newRow("4 then 3") << QVariant(qint64(4)) << pushDocument("3") << false << QVariant(qint64(4));
+        QTest::newRow("text 5.9 counts as 5") << QVariant(QStringLiteral("5.9")) << pushDocument("5") << false
+                                              << QVariant(qint64(5));
+        QTest::newRow("fetched text 10 beta") << QVariant(qint64(9)) << pushDocument("\"10 beta\"") << true
+                                              << QVariant(QStringLiteral("10 beta"));
+        QTest::newRow("fetched real 4.7 counts as 4") << QVariant(qint64(4)) << pushDocument("4.7") << false
+                                                      << QVariant(4.7);
+        QTest::newRow("stored without VERSION") << QVariant() << pushDocument("1") << true << QVariant(qint64(1));
+        QTest::newRow("fetched without VERSION") << QVariant(qint64(1)) << QByteArray("{\"PUSH\": {}}") << false
+                                                 << QVariant(qint64(1));
+        QTest::newRow("beyond 32 bits clamps") << QVariant(qint64(2147483647)) << pushDocument("99999999999") << false
+                                               << QVariant(qint64(99999999999));
+        // A null cannot be stored: the old file stays, the notice still shows.
+        QTest::newRow("null in the document")
+            << QVariant(qint64(3)) << QByteArray("{\"VERSION\": 4, \"PUSH\": {\"NAME\": \"n\", \"TEXT\": \"t\"}, \"X\": null}")
+            << true << QVariant(qint64(3));
+    }
+
+    void storedAgainstFetched()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QByteArray, fetched);
+        QFETCH(bool, notice);
+        QFETCH(QVariant, storedAfter);
+        storeVersion(stored);
+        const QByteArray before = readAll(versionFile());
+        serve(fetched);
+
+        CheckVersionController controller;
+        check(controller);
+        QCOMPARE(AlertView::visibleAlert() != nullptr, notice);
+        QCOMPARE(controller.bVersionFlag, notice);
+        const std::optional<QVariantMap> after = PropertyList::readDictionary(versionFile());
+        QVERIFY(after);
+        QCOMPARE(after->value(QStringLiteral("VERSION")), storedAfter);
+        if (after->value(QStringLiteral("BLESSING_MSG")) == QStringLiteral("旧的祝福"))
+            QCOMPARE(readAll(versionFile()), before); // not replaced means not touched
+    }
+
+    void linkIsOpenedOnlyForWebAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https, download") << QByteArray("https://example.com/app?id=1") << 1 << true;
+        QTest::newRow("http, download") << QByteArray("HTTP://example.com/") << 1 << true;
+        QTest::newRow("https, cancel") << QByteArray("https://example.com/app") << 0 << false;
+        QTest::newRow("file") << QByteArray("file:///etc/passwd") << 1 << false;
+        QTest::newRow("javascript") << QByteArray("javascript:alert(1)") << 1 << false;
+        QTest::newRow("custom scheme") << QByteArray("itms-apps://itunes.apple.com/app/id1") << 1 << false;
+        QTest::newRow("no host") << QByteArray("https:///path") << 1 << false;
+        QTest::newRow("empty") << QByteArray("") << 1 << false;
+    }
+
+    void linkIsOpenedOnlyForWebAddresses()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(int, button);
+        QFETCH(bool, opened);
+        storeVersion(qint64(1));
+        serve(pushDocument("2", link));
+        CheckVersionController controller;
+        check(controller);
+        AlertView *notice = AlertView::visibleAlert();
+        QVERIFY(notice);
+        notice->pressButton(button);
+        QCOMPARE(platform::UrlOpener::openedUrls().size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(platform::UrlOpener::openedUrls().first().toString().toLower(), QString::fromUtf8(link).toLower());
+        QVERIFY(!controller.bVersionFlag);
+    }
+
+    // A stored number below 0 makes any failed answer count as a rise; still nothing happens.
+    void failedAnswerChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // served push document; "-" for no server at all
+        QTest::addColumn<bool>("withFile");
+        QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << true;
+        QTest::newRow("JSON array") << QByteArray("[4]") << true;
+        QTest::newRow("not UTF-8") << QByteArray("{\"VERSION\": 4, \"X\": \"\xff\xfe\"}") << true;
+        QTest::newRow("cut JSON") << pushDocument("4").left(20) << true;
+        QTest::newRow("404") << QByteArray() << true;
+        QTest::newRow("refused") << QByteArray("-") << true;
+        QTest::newRow("not JSON, first run") << QByteArray("oops") << false;
+        QTest::newRow("refused, first run") << QByteArray("-") << false;
+    }
+
+    void failedAnswerChangesNothing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, withFile);
+        if (withFile)
+            storeVersion(qint64(-1));
+        const QByteArray before = readAll(versionFile());
+        if (body == "-") {
+            QTcpServer probe; // a port that nobody listens on any more
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            platform::Settings::instance().setServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        } else if (body.isEmpty()) {
+            QVERIFY(QFile::remove(m_pushFile));
+        } else {
+            serve(body);
+        }
+
+        CheckVersionController controller;
+        check(controller);
+        QVERIFY(!AlertView::visibleAlert());
+        QVERIFY(!controller.bVersionFlag);
+        QCOMPARE(QFile::exists(versionFile()), withFile);
+        QCOMPARE(readAll(versionFile()), before);
+        serve(pushDocument("1"));
+    }
+};
+
+QTEST_MAIN(CheckVersionTest)
+#include "test_check_version.moc"

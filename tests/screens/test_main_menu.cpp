@@ -1,0 +1,174 @@
+#include "support_launch.h"
+
+#include "platform/foundation/Application.h"
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UrlOpener.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Window.h"
+#include "screens/InfoViewController.h"
+#include "screens/ViewController.h"
+#include "server/support_ServerProcess.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+
+class MainMenuTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QTemporaryDir m_album;
+    QTemporaryDir m_content;
+    ServerProcess m_server;
+    std::unique_ptr<LaunchedApp> m_app;
+
+    ViewController *menu() { return qobject_cast<ViewController *>(m_app->delegate().viewController); }
+    platform::ui::Window *window() { return m_app->delegate().window; }
+    static void dismissAlerts()
+    {
+        while (platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlert())
+            alert->pressButton(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start({QStringLiteral("--content"), m_content.path()}));
+        platform::Settings::instance().setServer(m_server.baseUrl());
+        platform::Settings::instance().setValue("album", m_album.path());
+        // Straight to the main menu.
+        platform::HomeDirectory::setPath(m_home.path());
+        platform::UserDefaults::standard().reload();
+        platform::UserDefaults::standard().setBool(QStringLiteral("everLaunched"), true);
+        m_app = std::make_unique<LaunchedApp>(m_home.path());
+        QVERIFY(menu());
+        QTRY_VERIFY(m_app->delegate().DataArray.has_value() || !m_app->delegate().bServerEnabled);
+        dismissAlerts();
+    }
+    void cleanupTestCase() { m_app.reset(); }
+    void cleanup() { dismissAlerts(); }
+
+    void backgroundChecksTheVersionAndForegroundFetchesTheCatalogue()
+    {
+        const auto count = [this](const char *path) { return m_server.log().count(path); };
+        const char push[] = "/client/ios/push_msg/miravelt_push_msg.json";
+        const char catalogue[] = "/client/ios/json_data/mvt_ios.json";
+        QTRY_VERIFY(count(push) >= 1); // the check of the main menu's loading
+        for (int round = 1; round <= 2; ++round) {
+            const qsizetype pushes = count(push);
+            const qsizetype catalogues = count(catalogue);
+            platform::Application::shared().enterBackground();
+            QTRY_COMPARE(count(push), pushes + 1);
+            platform::Application::shared().enterForeground();
+            QTRY_COMPARE(count(catalogue), catalogues + 1);
+        }
+        dismissAlerts();
+    }
+
+    void startEmptiesEveryPictureList()
+    {
+        AppDelegate &d = m_app->delegate();
+        const QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
+        for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures})
+            list->append(picture);
+        menu()->startBtn->click();
+        for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures})
+            QVERIFY(list->isEmpty());
+        QVERIFY(d.avaPlayer); // the page sound
+    }
+
+    void myDesignsBrowsesTheAlbumAndOnlyCloses()
+    {
+        QFile video(m_album.filePath(QStringLiteral("greeting.mp4")));
+        QVERIFY(video.open(QIODevice::WriteOnly));
+        video.write("not really a movie");
+        video.close();
+
+        menu()->myDesignBtn->click();
+        auto *picker = qobject_cast<platform::ui::ImagePickerController *>(window()->topScreen());
+        QVERIFY(picker);
+        QCOMPARE(picker->videoMaximumDuration, 31.0);
+        QCOMPARE(picker->mediaTypes, QStringList{QStringLiteral("public.movie")});
+        QCOMPARE(picker->movieUrls().size(), 1);
+        auto *item = picker->findChild<QPushButton *>(QStringLiteral("pickerItem"));
+        QVERIFY(item);
+        item->click();
+        QVERIFY(window()->topScreen() == menu());
+
+        menu()->myDesignBtn->click();
+        picker = qobject_cast<platform::ui::ImagePickerController *>(window()->topScreen());
+        QVERIFY(picker);
+        picker->findChild<QPushButton *>(QStringLiteral("pickerCancelBtn"))->click();
+        QVERIFY(window()->topScreen() == menu());
+    }
+
+    void aboutPageLoadsTheWebSiteEveryTime()
+    {
+        for (int visit = 0; visit < 2; ++visit) {
+            menu()->aboutBtn->click();
+            auto *about = qobject_cast<InfoViewController *>(window()->topScreen());
+            QVERIFY(about);
+            QVERIFY(about == menu()->infoViewController); // made once, reused
+            QTRY_VERIFY_WITH_TIMEOUT(!about->activityIndicator->isAnimating() && !about->infoWebView->isLoading(), 10000);
+            QVERIFY(m_server.log().contains("GET / "));
+            about->homeBtn->click();
+            QVERIFY(window()->topScreen() == menu());
+        }
+    }
+
+    void ratingOpensTheStoreWithoutSound()
+    {
+        m_app->delegate().avaPlayer.reset();
+        platform::UrlOpener::forgetOpenedUrls();
+        menu()->rateBtn->click();
+        QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(platform::Settings::instance().storeUrl())});
+        QVERIFY(!m_app->delegate().avaPlayer);
+    }
+
+    void feedbackMailIsHandedToTheMailProgram()
+    {
+        platform::UrlOpener::forgetOpenedUrls();
+        menu()->feedbackBtn->click();
+        QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
+        const QUrl mail = platform::UrlOpener::openedUrls().first();
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(mail.path(), platform::Settings::instance().feedbackMail());
+        const QString query = QUrl::fromPercentEncoding(mail.query(QUrl::FullyEncoded).toUtf8());
+        QVERIFY2(query.contains(QStringLiteral("致Dunmarro")), qPrintable(query));
+        QVERIFY(query.contains(QStringLiteral("微博：")));
+        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
+        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), QStringLiteral("邮件已经被保存。"));
+    }
+
+    void mailResults_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << 0 << QString();
+        QTest::newRow("saved") << 1 << QStringLiteral("邮件已经被保存。");
+        QTest::newRow("sent") << 2 << QStringLiteral("邮件发送成功！");
+        QTest::newRow("failed") << 3 << QStringLiteral("邮件发送失败！请检查您的邮件设置。");
+        QTest::newRow("unknown") << 9 << QStringLiteral("邮件发送失败！请检查您的邮件设置。");
+    }
+    void mailResults()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        auto *sheet = new platform::ui::MailComposeController();
+        menu()->mailComposeControllerDidFinish(sheet, result, QString());
+        platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlert();
+        QCOMPARE(alert ? alert->message() : QString(), message);
+        if (alert) {
+            QCOMPARE(alert->title(), QStringLiteral("提示信息"));
+            QCOMPARE(alert->buttonTitles(), QStringList{QStringLiteral("确定")});
+        }
+    }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "test_main_menu.moc"

@@ -1,0 +1,648 @@
+#include "tools/resgen/UiArt.h"
+
+#include "tools/art/Canvas.h"
+#include "tools/art/Emblems.h"
+#include "tools/art/Motifs.h"
+#include "tools/art/Shapes.h"
+
+#include <cmath>
+
+namespace resgen {
+
+using namespace art;
+
+namespace {
+
+// The brand palette: warm coral to rose, gold accents, deep plum text on cream.
+const QColor kCoral(255, 112, 90);
+const QColor kRose(255, 79, 129);
+const QColor kPeach(255, 176, 110);
+const QColor kGold(255, 201, 74);
+const QColor kPlum(84, 38, 72);
+
+const QString kThemeThumbs[6] = {QStringLiteral("新年主题_thumb.png"), QStringLiteral("浪漫主题_thumb.png"),
+                                 QStringLiteral("电影主题_thumb.png"), QStringLiteral("小2B主题_thumb.png"),
+                                 QStringLiteral("文艺主题_thumb.png"), QStringLiteral("快乐北传_thumb.png")};
+
+QImage canvasWith(int w, int h, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = newCanvas(w, h);
+    QPainter p(&image);
+    prepare(p);
+    draw(p);
+    return image;
+}
+
+QLinearGradient brandGradient(const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, kPeach);
+    g.setColorAt(0.5, kCoral);
+    g.setColorAt(1, kRose);
+    return g;
+}
+
+void bokeh(QPainter &p, const QRectF &area, unsigned seed, int count, double scale, int strength = 70)
+{
+    Rng rng(seed);
+    p.save();
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < count; ++i) {
+        const QPointF c(area.left() + rng.range(0, area.width()), area.top() + rng.range(0, area.height()));
+        const double r = rng.range(20, 90) * scale;
+        QRadialGradient g(c, r);
+        g.setColorAt(0, QColor(255, 255, 255, int(rng.range(0.4, 1.0) * strength)));
+        g.setColorAt(0.7, QColor(255, 255, 255, int(rng.range(0.2, 0.5) * strength)));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+    }
+    p.restore();
+}
+
+// Small festive things floating around the brand: hearts, stars, notes.
+void confettiField(QPainter &p, const QRectF &area, unsigned seed, int count, double scale, int alphaLevel)
+{
+    Rng rng(seed);
+    for (int i = 0; i < count; ++i) {
+        const QPointF c(area.left() + rng.range(0, area.width()), area.top() + rng.range(0, area.height()));
+        const double s = rng.range(14, 30) * scale;
+        const QColor white(255, 255, 255, alphaLevel);
+        switch (i % 4) {
+        case 0: p.fillPath(heartPath(c, s), white); break;
+        case 1: p.fillPath(starPath(c, s * 0.6, s * 0.26, 5, rng.range(0, 70)), white); break;
+        case 2: musicNote(p, c, s, white); break;
+        default: p.fillPath(sparklePath(c, s * 0.5), white); break;
+        }
+    }
+}
+
+QPainterPath wordmark(const QString &text, double size, QPointF centre)
+{
+    QFont f = uiFont(size, true);
+    f.setLetterSpacing(QFont::PercentageSpacing, 104);
+    return textPath(text, f, centre);
+}
+
+void splash(QPainter &p, double w, double h)
+{
+    p.fillRect(QRectF(0, 0, w, h), vertical(0, h, {QColor(255, 196, 120), kCoral, kRose}));
+    const double s = std::min(w / 640.0, h / 960.0);
+    QRadialGradient light(QPointF(w / 2, h * 0.36), w * 0.7);
+    light.setColorAt(0, QColor(255, 255, 255, 110));
+    light.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(0, 0, w, h), light);
+    bokeh(p, QRectF(0, 0, w, h), 5, int(22 * w / 640.0), s);
+    confettiField(p, QRectF(0, 0, w, h), 9, int(26 * w / 640.0), s, 90);
+    const double logo = 300 * s;
+    brandLogo(p, QRectF(w / 2 - logo / 2, h * 0.38 - logo / 2 - 40 * s, logo, logo));
+    const QPainterPath name = wordmark(QStringLiteral("Miravelt"), 108 * s, QPointF(w / 2, h * 0.38 + logo / 2 + 40 * s));
+    withShadow(p, name.boundingRect(), [&](QPainter &q) { q.fillPath(name, Qt::white); }, QPointF(0, 6 * s), 8 * s,
+               QColor(150, 30, 60, 120));
+    drawText(p, QRectF(0, h * 0.38 + logo / 2 + 100 * s, w, 70 * s), QStringLiteral("把祝福拍成动画"), uiFont(44 * s, true),
+             QColor(255, 250, 240), Qt::AlignCenter, QColor(150, 30, 60, 110), QPointF(0, 3 * s));
+    drawText(p, QRectF(0, h - 90 * s, w, 50 * s), QStringLiteral("笑脸 · 相框 · 祝福"), uiFont(26 * s), QColor(255, 240, 230, 220));
+}
+
+void menuBackground(QPainter &p, double w, double h)
+{
+    p.fillRect(QRectF(0, 0, w, h), vertical(0, h, {QColor(255, 232, 210), QColor(255, 214, 204), QColor(255, 190, 200)}));
+    const double s = std::min(w / 640.0, h / 960.0);
+    // A big warm arc behind the brand, like a rising sun.
+    QRadialGradient sunGlow(QPointF(w / 2, h * 0.3), w * 0.62);
+    sunGlow.setColorAt(0, QColor(255, 255, 255, 200));
+    sunGlow.setColorAt(0.6, QColor(255, 236, 220, 90));
+    sunGlow.setColorAt(1, QColor(255, 236, 220, 0));
+    p.fillRect(QRectF(0, 0, w, h), sunGlow);
+    bokeh(p, QRectF(0, 0, w, h), 17, int(18 * w / 640.0), s, 90);
+    // Soft waves along the bottom.
+    for (int k = 0; k < 3; ++k) {
+        QPainterPath wave;
+        const double top = h * (0.78 + 0.06 * k);
+        wave.moveTo(0, top);
+        wave.cubicTo(w * 0.3, top - 60 * s, w * 0.6, top + 50 * s, w, top - 20 * s);
+        wave.lineTo(w, h);
+        wave.lineTo(0, h);
+        wave.closeSubpath();
+        const QColor tone = k == 0 ? QColor(255, 160, 150, 110) : k == 1 ? QColor(255, 120, 130, 120) : QColor(255, 90, 120, 150);
+        p.fillPath(wave, tone);
+    }
+    const double logo = 220 * s;
+    brandLogo(p, QRectF(w / 2 - logo / 2, h * 0.22 - logo / 2, logo, logo));
+    const QPainterPath name = wordmark(QStringLiteral("Miravelt"), 84 * s, QPointF(w / 2, h * 0.22 + logo / 2 + 30 * s));
+    withShadow(p, name.boundingRect(), [&](QPainter &q) { q.fillPath(name, brandGradient(name.boundingRect())); },
+               QPointF(0, 4 * s), 5 * s, QColor(150, 30, 60, 90));
+    drawText(p, QRectF(0, h * 0.22 + logo / 2 + 76 * s, w, 50 * s), QStringLiteral("把祝福拍成动画"), uiFont(32 * s), kPlum);
+}
+
+// A pill button with a label, the shadow inside the picture's margin.
+QImage pillButton(int w, int h, const QString &label, double fontSize, const QColor &from, const QColor &to)
+{
+    return canvasWith(w, h, [&](QPainter &p) {
+        const QRectF body(6, 4, w - 12, h - 14);
+        withShadow(p, body, [&](QPainter &q) {
+            QPainterPath pill = roundedRectPath(body, body.height() / 2);
+            q.fillPath(pill, horizontal(body.left(), body.right(), {from, to}));
+            gloss(q, body.adjusted(body.height() * 0.2, 0, -body.height() * 0.2, 0), 90);
+            q.setPen(QPen(QColor(255, 255, 255, 150), 2));
+            q.setBrush(Qt::NoBrush);
+            q.drawPath(roundedRectPath(body.adjusted(1.5, 1.5, -1.5, -1.5), body.height() / 2 - 1.5));
+        }, QPointF(0, 4), 4, QColor(150, 30, 60, 120));
+        drawText(p, body, label, uiFont(fontSize, true), Qt::white, Qt::AlignCenter, QColor(150, 30, 60, 110), QPointF(0, 2));
+    });
+}
+
+// A round white button holding an icon, used for back and home.
+QImage roundIconButton(int size, const std::function<void(QPainter &, QPointF, double)> &icon)
+{
+    return canvasWith(size, size, [&](QPainter &p) {
+        const double r = size * 0.4;
+        const QPointF c(size / 2.0, size / 2.0 - 2);
+        withShadow(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), [&](QPainter &q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(vertical(c.y() - r, c.y() + r, {QColor(255, 255, 255), QColor(255, 240, 236)}));
+            q.drawEllipse(c, r, r);
+        }, QPointF(0, 3), 4, QColor(150, 40, 50, 100));
+        icon(p, c, r);
+    });
+}
+
+// A round icon with a small caption underneath, for the main menu.
+QImage menuButton(const QString &caption, const QColor &tint, const std::function<void(QPainter &, QPointF, double)> &icon)
+{
+    return canvasWith(120, 120, [&](QPainter &p) {
+        const double r = 38;
+        const QPointF c(60, 46);
+        withShadow(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), [&](QPainter &q) {
+            q.setPen(Qt::NoPen);
+            QRadialGradient g(QPointF(c.x() - r * 0.3, c.y() - r * 0.4), r * 1.6);
+            g.setColorAt(0, lighter(tint, 0.35));
+            g.setColorAt(1, darker(tint, 0.1));
+            q.setBrush(g);
+            q.drawEllipse(c, r, r);
+            q.setPen(QPen(QColor(255, 255, 255, 200), 3));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(c, r - 2, r - 2);
+        }, QPointF(0, 3), 4, QColor(120, 30, 50, 110));
+        icon(p, c, r);
+        drawText(p, QRectF(0, 90, 120, 28), caption, uiFont(21, true), kPlum, Qt::AlignCenter);
+    });
+}
+
+void chevronLeft(QPainter &p, QPointF c, double r, const QColor &color)
+{
+    QPainterPath path;
+    path.moveTo(c.x() + r * 0.18, c.y() - r * 0.42);
+    path.lineTo(c.x() - r * 0.26, c.y());
+    path.lineTo(c.x() + r * 0.18, c.y() + r * 0.42);
+    p.setPen(QPen(color, r * 0.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void houseIcon(QPainter &p, QPointF c, double r, const QColor &color)
+{
+    QPainterPath house;
+    house.moveTo(c.x() - r * 0.5, c.y() - r * 0.02);
+    house.lineTo(c.x(), c.y() - r * 0.5);
+    house.lineTo(c.x() + r * 0.5, c.y() - r * 0.02);
+    p.setPen(QPen(color, r * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(house);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    QPainterPath body;
+    body.addRoundedRect(QRectF(c.x() - r * 0.34, c.y() - r * 0.12, r * 0.68, r * 0.58), r * 0.08, r * 0.08);
+    body.addRect(QRectF(c.x() - r * 0.1, c.y() + r * 0.16, r * 0.2, r * 0.3));
+    body.setFillRule(Qt::OddEvenFill);
+    p.drawPath(body);
+}
+
+void filmIcon(QPainter &p, QPointF c, double r)
+{
+    // Two stacked photo cards with a play mark: "my works".
+    p.save();
+    p.translate(c);
+    p.rotate(-10);
+    p.fillPath(roundedRectPath(QRectF(-r * 0.5, -r * 0.42, r * 0.95, r * 0.74), r * 0.1), QColor(255, 255, 255, 150));
+    p.restore();
+    const QRectF card(c.x() - r * 0.46, c.y() - r * 0.34, r * 0.92, r * 0.7);
+    p.fillPath(roundedRectPath(card, r * 0.1), Qt::white);
+    QPolygonF play;
+    play << QPointF(c.x() - r * 0.12, c.y() - r * 0.18) << QPointF(c.x() + r * 0.2, c.y() + r * 0.01)
+         << QPointF(c.x() - r * 0.12, c.y() + r * 0.2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCoral);
+    p.drawPolygon(play);
+}
+
+void infoIcon(QPainter &p, QPointF c, double r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(c.x(), c.y() - r * 0.36), r * 0.1, r * 0.1);
+    p.drawRoundedRect(QRectF(c.x() - r * 0.09, c.y() - r * 0.16, r * 0.18, r * 0.58), r * 0.08, r * 0.08);
+}
+
+void envelopeIcon(QPainter &p, QPointF c, double r)
+{
+    const QRectF env(c.x() - r * 0.5, c.y() - r * 0.32, r, r * 0.66);
+    p.fillPath(roundedRectPath(env, r * 0.08), Qt::white);
+    QPainterPath flap;
+    flap.moveTo(env.left() + r * 0.04, env.top() + r * 0.06);
+    flap.lineTo(c.x(), c.y() + r * 0.06);
+    flap.lineTo(env.right() - r * 0.04, env.top() + r * 0.06);
+    p.setPen(QPen(QColor(90, 170, 200), r * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flap);
+}
+
+// ---- introduction pages ------------------------------------------------------------------
+
+struct IntroPage
+{
+    QString title;
+    QString line;
+    QColor top;
+    QColor bottom;
+};
+
+const IntroPage kIntro[6] = {
+    {QStringLiteral("选主题"), QStringLiteral("六大主题，总有一款适合你"), QColor(255, 214, 160), QColor(255, 128, 100)},
+    {QStringLiteral("选相框"), QStringLiteral("精美动画相框，让祝福更有趣"), QColor(255, 206, 214), QColor(250, 110, 150)},
+    {QStringLiteral("拍摄"), QStringLiteral("对准镜头，拍下你的笑脸"), QColor(196, 226, 255), QColor(110, 150, 240)},
+    {QStringLiteral("加饰品"), QStringLiteral("拖动、旋转、缩放，随心装扮"), QColor(255, 236, 150), QColor(255, 160, 60)},
+    {QStringLiteral("录祝福"), QStringLiteral("录一段话，把心意说出来"), QColor(210, 240, 214), QColor(90, 180, 140)},
+    {QStringLiteral("分享"), QStringLiteral("一键分享给微信和短信好友"), QColor(230, 214, 255), QColor(150, 110, 230)},
+};
+
+void phone(QPainter &p, const QRectF &body, const std::function<void(QPainter &, const QRectF &)> &screen)
+{
+    withShadow(p, body, [&](QPainter &q) {
+        q.fillPath(roundedRectPath(body, body.width() * 0.14), QColor(40, 36, 52));
+        const QRectF glass = body.adjusted(body.width() * 0.06, body.height() * 0.08, -body.width() * 0.06, -body.height() * 0.1);
+        q.fillPath(roundedRectPath(glass, body.width() * 0.05), QColor(250, 248, 255));
+        q.save();
+        q.setClipPath(roundedRectPath(glass, body.width() * 0.05));
+        screen(q, glass);
+        q.restore();
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor(90, 86, 100));
+        q.drawRoundedRect(QRectF(body.center().x() - body.width() * 0.12, body.top() + body.height() * 0.03, body.width() * 0.24,
+                                 body.height() * 0.02),
+                          3, 3);
+        q.drawEllipse(QPointF(body.center().x(), body.bottom() - body.height() * 0.05), body.width() * 0.05, body.width() * 0.05);
+    }, QPointF(0, 10), 14, QColor(40, 20, 60, 120));
+}
+
+void introIllustration(QPainter &p, int index)
+{
+    const QPointF c(320, 380);
+    switch (index) {
+    case 0: {
+        // A fan of theme cards.
+        for (int k = 0; k < 3; ++k) {
+            p.save();
+            p.translate(c + QPointF(0, 120));
+            p.rotate(-22 + 22 * k);
+            const QRectF card(-110, -330, 220, 220);
+            withShadow(p, card, [&](QPainter &q) {
+                QImage emblem = canvasWith(220, 220, [&](QPainter &e) { themeEmblem(e, k == 1 ? 1 : k == 0 ? 0 : 5, QRectF(0, 0, 220, 220)); });
+                roundCorners(emblem, 30);
+                q.drawImage(card, emblem);
+            }, QPointF(0, 8), 10, QColor(80, 20, 20, 110));
+            p.restore();
+        }
+        twinkle(p, QPointF(500, 150), 30, 1.0);
+        twinkle(p, QPointF(140, 190), 22, 0.8);
+        break;
+    }
+    case 1: {
+        // A frame card with a face in its oval, two smaller ones behind.
+        for (int k : {-1, 1}) {
+            p.save();
+            p.translate(c.x() + k * 150, c.y() + 20);
+            p.rotate(k * 12);
+            const QRectF card(-80, -120, 160, 240);
+            withShadow(p, card, [&](QPainter &q) {
+                q.fillPath(roundedRectPath(card, 20), k < 0 ? QColor(255, 236, 150) : QColor(190, 226, 255));
+                q.fillPath(ellipsePath(card.adjusted(28, 30, -28, -50)), QColor(255, 255, 255, 200));
+            }, QPointF(0, 6), 8, QColor(80, 20, 40, 100));
+            p.restore();
+        }
+        const QRectF card(c.x() - 130, c.y() - 200, 260, 390);
+        withShadow(p, card, [&](QPainter &q) {
+            q.fillPath(roundedRectPath(card, 26), vertical(card.top(), card.bottom(), {QColor(255, 140, 176), QColor(226, 54, 104)}));
+            const QRectF oval = card.adjusted(40, 40, -40, -80);
+            q.save();
+            q.setClipPath(ellipsePath(oval));
+            q.fillRect(oval, QColor(255, 240, 230));
+            faceStandIn(q, oval.adjusted(10, 20, -10, 20));
+            q.restore();
+            q.setPen(QPen(Qt::white, 10));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(oval);
+            for (int i = 0; i < 3; ++i)
+                glossyHeart(q, QPointF(card.left() + 60 + i * 70, card.bottom() - 40), 34, QColor(255, 255, 255));
+        }, QPointF(0, 10), 12, QColor(80, 20, 40, 120));
+        break;
+    }
+    case 2: {
+        phone(p, QRectF(c.x() - 120, c.y() - 230, 240, 460), [&](QPainter &q, const QRectF &glass) {
+            q.fillRect(glass, QColor(230, 236, 250));
+            faceStandIn(q, QRectF(glass.left() + 20, glass.top() + 60, glass.width() - 40, glass.height() - 80));
+            // Viewfinder corners.
+            q.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+            const QRectF vf = glass.adjusted(24, 40, -24, -90);
+            const double k = 30;
+            for (QPointF corner : {vf.topLeft(), vf.topRight(), vf.bottomLeft(), vf.bottomRight()}) {
+                const double sx = corner.x() < vf.center().x() ? 1 : -1;
+                const double sy = corner.y() < vf.center().y() ? 1 : -1;
+                q.drawLine(corner, corner + QPointF(sx * k, 0));
+                q.drawLine(corner, corner + QPointF(0, sy * k));
+            }
+            q.setPen(QPen(Qt::white, 5));
+            q.setBrush(kCoral);
+            q.drawEllipse(QPointF(glass.center().x(), glass.bottom() - 44), 26, 26);
+        });
+        twinkle(p, QPointF(470, 190), 40, 1.0);
+        break;
+    }
+    case 3: {
+        const QRectF head(c.x() - 150, c.y() - 160, 300, 360);
+        withShadow(p, head, [&](QPainter &q) {
+            q.fillPath(ellipsePath(head.adjusted(-20, -10, 20, 20)), QColor(255, 255, 255, 120));
+            faceStandIn(q, head);
+        }, QPointF(0, 8), 10, QColor(120, 60, 0, 90));
+        // A crown placed on the head, with turn arrows around it.
+        QPainterPath crown;
+        crown.moveTo(c.x() - 80, c.y() - 120);
+        crown.lineTo(c.x() - 90, c.y() - 200);
+        crown.lineTo(c.x() - 40, c.y() - 150);
+        crown.lineTo(c.x(), c.y() - 220);
+        crown.lineTo(c.x() + 40, c.y() - 150);
+        crown.lineTo(c.x() + 90, c.y() - 200);
+        crown.lineTo(c.x() + 80, c.y() - 120);
+        crown.closeSubpath();
+        p.save();
+        p.translate(c.x(), c.y() - 170);
+        p.rotate(-12);
+        p.translate(-c.x(), -(c.y() - 170));
+        withShadow(p, crown.boundingRect(), [&](QPainter &q) { fillGold(q, crown); }, QPointF(0, 4), 4);
+        p.restore();
+        p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(c.x() - 200, c.y() - 300, 400, 260), 30 * 16, 40 * 16);
+        p.drawArc(QRectF(c.x() - 200, c.y() - 300, 400, 260), 110 * 16, 40 * 16);
+        twinkle(p, QPointF(c.x() + 10, c.y() - 236), 26, 1.0);
+        break;
+    }
+    case 4: {
+        // Microphone with sound waves and notes.
+        const QRectF head(c.x() - 60, c.y() - 200, 120, 200);
+        withShadow(p, QRectF(c.x() - 110, c.y() - 210, 220, 400), [&](QPainter &q) {
+            q.fillPath(roundedRectPath(head, 60), horizontal(head.left(), head.right(), {QColor(230, 236, 240), Qt::white, QColor(200, 206, 214)}));
+            q.setPen(QPen(QColor(150, 160, 170), 3));
+            for (int k = 1; k < 6; ++k)
+                q.drawLine(QPointF(head.left() + 14, head.top() + k * 32), QPointF(head.right() - 14, head.top() + k * 32));
+            q.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap));
+            q.setBrush(Qt::NoBrush);
+            q.drawArc(QRectF(c.x() - 96, c.y() - 150, 192, 200), 180 * 16, 180 * 16);
+            q.drawLine(QPointF(c.x(), c.y() + 50), QPointF(c.x(), c.y() + 130));
+            q.drawLine(QPointF(c.x() - 60, c.y() + 134), QPointF(c.x() + 60, c.y() + 134));
+        }, QPointF(0, 8), 10, QColor(20, 80, 60, 110));
+        p.setPen(QPen(QColor(255, 255, 255, 200), 8, Qt::SolidLine, Qt::RoundCap));
+        for (int k = 1; k <= 3; ++k) {
+            const double r = 120 + k * 40;
+            p.drawArc(QRectF(c.x() - r, c.y() - 100 - r, 2 * r, 2 * r), -30 * 16, 60 * 16);
+            p.drawArc(QRectF(c.x() - r, c.y() - 100 - r, 2 * r, 2 * r), 150 * 16, 60 * 16);
+        }
+        musicNote(p, QPointF(130, 200), 70, Qt::white, true);
+        musicNote(p, QPointF(510, 230), 56, Qt::white);
+        break;
+    }
+    default: {
+        phone(p, QRectF(c.x() - 150, c.y() - 220, 230, 440), [&](QPainter &q, const QRectF &glass) {
+            q.fillRect(glass, QColor(240, 242, 248));
+            auto bubbleAt = [&](const QRectF &r, const QColor &color) { q.fillPath(roundedRectPath(r, 18), color); };
+            bubbleAt(QRectF(glass.left() + 14, glass.top() + 40, 140, 60), Qt::white);
+            bubbleAt(QRectF(glass.right() - 160, glass.top() + 120, 146, 120), QColor(150, 220, 110));
+            q.fillPath(roundedRectPath(QRectF(glass.right() - 150, glass.top() + 130, 126, 100), 10), QColor(255, 200, 160));
+            QPolygonF play;
+            const QPointF pc(glass.right() - 87, glass.top() + 180);
+            play << pc + QPointF(-14, -20) << pc + QPointF(20, 0) << pc + QPointF(-14, 20);
+            q.setPen(Qt::NoPen);
+            q.setBrush(Qt::white);
+            q.drawPolygon(play);
+            bubbleAt(QRectF(glass.left() + 14, glass.top() + 260, 120, 50), Qt::white);
+        });
+        // Share arrow leaping out to a second phone.
+        p.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath arrow;
+        arrow.moveTo(c.x() + 40, c.y() - 40);
+        arrow.quadTo(c.x() + 160, c.y() - 220, c.x() + 220, c.y() - 100);
+        p.drawPath(arrow);
+        p.drawLine(QPointF(c.x() + 220, c.y() - 100), QPointF(c.x() + 180, c.y() - 110));
+        p.drawLine(QPointF(c.x() + 220, c.y() - 100), QPointF(c.x() + 230, c.y() - 142));
+        for (int k = 0; k < 3; ++k)
+            glossyHeart(p, QPointF(c.x() + 170 + k * 40, c.y() - 10 - k * 50), 40 - k * 6, QColor(255, 90, 130));
+        break;
+    }
+    }
+}
+
+QImage introPage(int index)
+{
+    const IntroPage &page = kIntro[index];
+    return canvasWith(640, 960, [&](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 640, 960), vertical(0, 960, {page.top, page.bottom}));
+        bokeh(p, QRectF(0, 0, 640, 960), 40 + unsigned(index), 16, 1.0, 80);
+        // A soft round stage behind the illustration.
+        QRadialGradient stage(QPointF(320, 380), 300);
+        stage.setColorAt(0, QColor(255, 255, 255, 150));
+        stage.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(stage);
+        p.drawEllipse(QPointF(320, 380), 300, 300);
+        introIllustration(p, index);
+        // Step badge, title and line.
+        const QRectF badge(250, 650, 140, 44);
+        p.fillPath(roundedRectPath(badge, 22), QColor(255, 255, 255, 200));
+        drawText(p, badge, QStringLiteral("第 %1 步").arg(index + 1), uiFont(24, true), darker(page.bottom, 0.2));
+        drawText(p, QRectF(0, 706, 640, 100), page.title, uiFont(76, true), Qt::white, Qt::AlignCenter, QColor(60, 20, 40, 110),
+                 QPointF(0, 4));
+        drawText(p, QRectF(0, 812, 640, 50), page.line, uiFont(32), QColor(255, 255, 255, 240), Qt::AlignCenter,
+                 QColor(60, 20, 40, 80), QPointF(0, 2));
+    });
+}
+
+// ---- theme browser and frame picker -------------------------------------------------------
+
+QImage pickerBackground(const QString &title)
+{
+    return canvasWith(640, 960, [&](QPainter &p) {
+        p.fillRect(QRectF(0, 0, 640, 960), vertical(0, 960, {QColor(255, 244, 234), QColor(255, 226, 222)}));
+        // Faint dotted pattern.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 150, 140, 40));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 17; ++x)
+                p.drawEllipse(QPointF(x * 40 + (y % 2) * 20, 120 + y * 38), 4, 4);
+        bokeh(p, QRectF(0, 100, 640, 860), 61, 10, 1.2, 110);
+        // Title bar.
+        const QRectF bar(0, 0, 640, 88);
+        withShadow(p, bar, [&](QPainter &q) { q.fillRect(bar, brandGradient(bar)); }, QPointF(0, 3), 5, QColor(150, 40, 60, 90));
+        drawText(p, bar, title, uiFont(38, true), Qt::white, Qt::AlignCenter, QColor(150, 30, 60, 100), QPointF(0, 2));
+    });
+}
+
+QImage slotBackground()
+{
+    return canvasWith(280, 320, [&](QPainter &p) {
+        const QRectF card(10, 8, 260, 300);
+        withShadow(p, card, [&](QPainter &q) {
+            q.fillPath(roundedRectPath(card, 26), vertical(card.top(), card.bottom(), {Qt::white, QColor(255, 246, 242)}));
+            // Name banner along the bottom of the card.
+            q.save();
+            q.setClipPath(roundedRectPath(card, 26));
+            q.fillRect(QRectF(card.left(), card.bottom() - 70, card.width(), 70),
+                       horizontal(card.left(), card.right(), {QColor(255, 200, 170), QColor(255, 160, 170)}));
+            q.restore();
+            q.setPen(QPen(QColor(255, 220, 210), 2));
+            q.setBrush(Qt::NoBrush);
+            q.drawPath(roundedRectPath(card.adjusted(1, 1, -1, -1), 25));
+        }, QPointF(0, 5), 6, QColor(150, 60, 60, 90));
+    });
+}
+
+QImage badge(bool resume)
+{
+    return canvasWith(64, 64, [&](QPainter &p) {
+        const QPointF c(32, 31);
+        const double r = 26;
+        withShadow(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), [&](QPainter &q) {
+            q.setPen(QPen(Qt::white, 3));
+            q.setBrush(resume ? horizontal(6, 58, {kGold, QColor(255, 150, 50)}) : horizontal(6, 58, {kCoral, kRose}));
+            q.drawEllipse(c, r, r);
+        }, QPointF(0, 2), 2, QColor(120, 30, 30, 110));
+        p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (!resume) {
+            p.drawLine(QPointF(32, 16), QPointF(32, 38));
+            p.drawLine(QPointF(23, 29), QPointF(32, 38));
+            p.drawLine(QPointF(41, 29), QPointF(32, 38));
+            p.drawLine(QPointF(21, 45), QPointF(43, 45));
+        } else {
+            p.drawArc(QRectF(18, 17, 28, 28), 60 * 16, 280 * 16);
+            QPolygonF head;
+            const QPointF tip(39.5, 19.5);
+            head << tip + QPointF(-9, -4) << tip + QPointF(4, 1) << tip + QPointF(-4, 9);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPolygon(head);
+        }
+    });
+}
+
+QImage introCover()
+{
+    return canvasWith(640, 960, [&](QPainter &p) {
+        // Clear at the top, a soft creamy veil towards the bottom where the button sits.
+        p.fillRect(QRectF(0, 0, 640, 960), vertical(0, 960, {QColor(255, 250, 244, 0), QColor(255, 250, 244, 0), QColor(255, 246, 236, 150), QColor(255, 240, 230, 220)}));
+        QRadialGradient vignette(QPointF(320, 420), 640);
+        vignette.setColorAt(0.6, QColor(255, 255, 255, 0));
+        vignette.setColorAt(1.0, QColor(255, 220, 210, 120));
+        p.fillRect(QRectF(0, 0, 640, 960), vignette);
+        Rng rng(71);
+        for (int i = 0; i < 14; ++i)
+            twinkle(p, QPointF(rng.range(20, 620), rng.range(20, 940)), rng.range(8, 18), rng.range(0.4, 1.0));
+    });
+}
+
+QImage checkmark()
+{
+    return canvasWith(74, 74, [&](QPainter &p) {
+        QPainterPath tick;
+        tick.moveTo(16, 38);
+        tick.lineTo(31, 53);
+        tick.lineTo(58, 22);
+        withShadow(p, QRectF(8, 14, 58, 48), [&](QPainter &q) {
+            q.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            q.setBrush(Qt::NoBrush);
+            q.drawPath(tick);
+        }, QPointF(0, 2), 2, QColor(0, 0, 0, 90));
+    });
+}
+
+QImage appIcon()
+{
+    return canvasWith(144, 144, [&](QPainter &p) {
+        const QRectF r(0, 0, 144, 144);
+        p.fillPath(roundedRectPath(r, 32), vertical(0, 144, {QColor(255, 190, 110), kCoral, kRose}));
+        QRadialGradient light(QPointF(60, 30), 120);
+        light.setColorAt(0, QColor(255, 255, 255, 120));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillPath(roundedRectPath(r, 32), light);
+        brandLogo(p, QRectF(8, 10, 128, 128));
+    });
+}
+
+} // namespace
+
+std::vector<PictureJob> pictureJobs()
+{
+    std::vector<PictureJob> jobs;
+    for (int i = 0; i < 6; ++i) {
+        jobs.push_back({kThemeThumbs[i], [i] {
+                            QImage image = canvasWith(200, 200, [&](QPainter &p) {
+                                themeEmblem(p, i, QRectF(0, 0, 200, 200));
+                                p.setPen(QPen(QColor(255, 255, 255, 120), 3));
+                                p.setBrush(Qt::NoBrush);
+                                p.drawRoundedRect(QRectF(1.5, 1.5, 197, 197), 27, 27);
+                            });
+                            roundCorners(image, 28);
+                            return image;
+                        }});
+    }
+    jobs.push_back({QStringLiteral("Default@2x.png"), [] { return canvasWith(640, 960, [](QPainter &p) { splash(p, 640, 960); }); }});
+    jobs.push_back({QStringLiteral("Lanuch_iPad.png"), [] { return canvasWith(1536, 2048, [](QPainter &p) { splash(p, 1536, 2048); }); }});
+    jobs.push_back({QStringLiteral("Icon144.png"), appIcon});
+    jobs.push_back({QStringLiteral("Checkmark.png"), checkmark});
+    jobs.push_back({QStringLiteral("menu_background.png"), [] { return canvasWith(640, 960, [](QPainter &p) { menuBackground(p, 640, 960); }); }});
+    jobs.push_back({QStringLiteral("menu_background_pad.png"),
+                    [] { return canvasWith(1536, 2048, [](QPainter &p) { menuBackground(p, 1536, 2048); }); }});
+    jobs.push_back({QStringLiteral("btn_start.png"), [] { return pillButton(400, 120, QStringLiteral("开始制作"), 46, kCoral, kRose); }});
+    jobs.push_back({QStringLiteral("btn_mydesign.png"), [] {
+                        return menuButton(QStringLiteral("我的作品"), kCoral, [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_about.png"), [] {
+                        return menuButton(QStringLiteral("关于我们"), QColor(255, 160, 80), [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_rate.png"), [] {
+                        return menuButton(QStringLiteral("评价"), QColor(255, 190, 60), [](QPainter &p, QPointF c, double r) {
+                            p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
+                        });
+                    }});
+    jobs.push_back({QStringLiteral("btn_feedback.png"), [] {
+                        return menuButton(QStringLiteral("意见反馈"), QColor(110, 190, 220), [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+                    }});
+    for (int i = 0; i < 6; ++i)
+        jobs.push_back({QStringLiteral("intro_page_%1.png").arg(i + 1), [i] { return introPage(i); }});
+    jobs.push_back({QStringLiteral("intro_go.png"), [] { return pillButton(300, 90, QStringLiteral("立即体验"), 36, QColor(255, 170, 60), kCoral); }});
+    jobs.push_back({QStringLiteral("intro_cover.png"), introCover});
+    jobs.push_back({QStringLiteral("theme_background.png"), [] { return pickerBackground(QStringLiteral("选择主题")); }});
+    jobs.push_back({QStringLiteral("frame_background.png"), [] { return pickerBackground(QStringLiteral("选择相框")); }});
+    jobs.push_back({QStringLiteral("btn_back.png"), [] {
+                        return roundIconButton(88, [](QPainter &p, QPointF c, double r) { chevronLeft(p, c, r, kCoral); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_home.png"), [] {
+                        return roundIconButton(88, [](QPainter &p, QPointF c, double r) { houseIcon(p, c, r, kCoral); });
+                    }});
+    jobs.push_back({QStringLiteral("slot_background.png"), slotBackground});
+    jobs.push_back({QStringLiteral("badge_download.png"), [] { return badge(false); }});
+    jobs.push_back({QStringLiteral("badge_resume.png"), [] { return badge(true); }});
+    return jobs;
+}
+
+} // namespace resgen

@@ -1,0 +1,86 @@
+// resgen OUTDIR
+// Writes the application's pictures (PNG) and interface sounds (MP3) into OUTDIR; the
+// build embeds that folder as the ":/bundle" resource.
+
+#include "platform/foundation/Log.h"
+#include "platform/media/Mp3Writer.h"
+#include "tools/art/Canvas.h"
+#include "tools/art/Jobs.h"
+#include "tools/resgen/UiArt.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Page switch: a soft two-note chime, a fifth going up.
+std::vector<std::int16_t> pageSwitchSound()
+{
+    platform::ToneBuffer tone(1, 0.25);
+    for (auto [start, hz] : {std::pair{0.0, 1318.5}, std::pair{0.075, 1975.5}}) {
+        tone.addTone(start, 0.25 - start, hz, 0.6, 14.0);
+        tone.addTone(start, 0.25 - start, hz * 2, 0.12, 26.0); // a bell-like overtone
+        tone.addTone(start, 0.25 - start, hz / 2, 0.18, 16.0);
+    }
+    return tone.toPcm16(0.7);
+}
+
+// Function switch: a short dry tick.
+std::vector<std::int16_t> functionSwitchSound()
+{
+    platform::ToneBuffer tone(1, 0.12);
+    tone.addTone(0.0, 0.12, 2400, 0.7, 70.0);
+    tone.addTone(0.0, 0.12, 880, 0.5, 45.0);
+    tone.addTone(0.0, 0.12, 220, 0.4, 35.0);
+    return tone.toPcm16(0.7);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Text needs a GUI application; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: resgen OUTDIR\n");
+        return 2;
+    }
+    const QString outDir = args.at(1);
+    if (!QDir().mkpath(outDir)) {
+        platform::devLog(QStringLiteral("resgen: cannot create ") + outDir);
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+
+    std::atomic<bool> failed{false};
+    std::vector<std::function<void()>> jobs;
+    const auto pictures = resgen::pictureJobs();
+    for (const auto &picture : pictures) {
+        jobs.push_back([&picture, &outDir, &failed] {
+            if (!art::savePng(picture.make(), outDir + QLatin1Char('/') + picture.name)) {
+                platform::devLog(QStringLiteral("resgen: cannot write ") + picture.name);
+                failed = true;
+            }
+        });
+    }
+    jobs.push_back([&] {
+        if (!platform::Mp3Writer::write(outDir + QStringLiteral("/页面切换按钮.mp3"), pageSwitchSound(), 1))
+            failed = true;
+    });
+    jobs.push_back([&] {
+        if (!platform::Mp3Writer::write(outDir + QStringLiteral("/功能切换按钮.mp3"), functionSwitchSound(), 1))
+            failed = true;
+    });
+    art::runParallel(jobs);
+    platform::devLogf("resgen: %zu files in %lld ms", jobs.size(), static_cast<long long>(clock.elapsed()));
+    return failed ? 1 : 0;
+}
