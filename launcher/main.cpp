@@ -8,10 +8,12 @@
 #include "platform/ui/script/ScriptRunner.h"
 #include "resources/ResourcesInit.h"
 #include "screens/LaunchScreenFactory.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QShortcut>
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +52,12 @@ int main(int argc, char *argv[])
     AppDelegate delegate(screens);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
+
+    // F12 saves a screenshot on request.
+    if (recorder && delegate.window) {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F12), delegate.window);
+        QObject::connect(shortcut, &QShortcut::activated, recorder.get(), [&recorder] { recorder->saveNow(QStringLiteral("request")); });
+    }
 
     std::unique_ptr<platform::ui::ScriptRunner> runner;
     if (!options.script.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/InfoViewController.h"
+#include "themes/ThemeViewController.h"
 #include "ui_ViewController_iPad.h"
 #include "ui_ViewController_iPhone.h"
 
@@ -67,6 +68,9 @@ void ViewController::viewDidLoad()
 {
     appDelegate = AppDelegate::shared();
     versonCheckBox();
+
+    themeViewController = new ThemeViewController();
+    themeViewController->setKeptByCreator(true);
 
     infoViewController = new InfoViewController();
     infoViewController->setKeptByCreator(true);

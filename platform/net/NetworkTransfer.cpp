@@ -206,7 +206,8 @@ void Transfer::issue()
     // then never finishes that reply; the error is the only sign. Fail here, and the run
     // cache's copy is delivered by the usual fallback.
     connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError error) {
-        const bool serverError = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
+        const bool serverError =
+            error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
         if (m_reply && serverError && m_reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
             fail(HTTPError::HTTPStatus, m_reply->errorString());
     });
@@ -282,7 +283,7 @@ bool Transfer::writeBody(const QByteArray &bytes)
 void Transfer::onReadyRead()
 {
     if (!isDownload()) {
-        // Read as it comes: Qt signals new data only once what it holds has been read.
+        // Taken as it comes, so that Qt's own buffer stays small.
         if (m_reply)
             m_memoryBody += m_reply->readAll();
         return;

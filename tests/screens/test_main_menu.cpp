@@ -12,6 +12,8 @@
 #include "platform/ui/Window.h"
 #include "screens/InfoViewController.h"
 #include "screens/ViewController.h"
+#include "themes/ThemeViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "server/support_ServerProcess.h"
 
 #include <QFile>
@@ -80,6 +82,15 @@ private slots:
         for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures})
             QVERIFY(list->isEmpty());
         QVERIFY(d.avaPlayer); // the page sound
+        // The theme browser, made once and pushed again on every start.
+        auto *browser = qobject_cast<ThemeViewController *>(window()->topScreen());
+        QVERIFY(browser);
+        QVERIFY(browser == menu()->themeViewController);
+        d.navController->popViewController(false);
+        QVERIFY(window()->topScreen() == menu());
+        menu()->startBtn->click();
+        QVERIFY(window()->topScreen() == browser);
+        d.navController->popViewController(false);
     }
 
     void myDesignsBrowsesTheAlbumAndOnlyCloses()
@@ -119,6 +130,18 @@ private slots:
             about->homeBtn->click();
             QVERIFY(window()->topScreen() == menu());
         }
+    }
+
+    void aFailedAboutPageShowsNoMessage()
+    {
+        platform::Settings::instance().setValue("web-site", QStringLiteral("http://127.0.0.1:1/"));
+        menu()->aboutBtn->click();
+        auto *about = qobject_cast<InfoViewController *>(window()->topScreen());
+        QVERIFY(about);
+        QTRY_VERIFY_WITH_TIMEOUT(!about->infoWebView->isLoading(), 10000);
+        QVERIFY(!platform::ui::AlertView::visibleAlert());
+        about->homeBtn->click();
+        platform::Settings::instance().setServer(m_server.baseUrl());
     }
 
     void ratingOpensTheStoreWithoutSound()

@@ -122,8 +122,10 @@ std::vector<float> harmonicWave(double hz, double seconds, bool square, double d
     return out;
 }
 
-std::vector<float> noiseHit(double seconds, Noise &noise, double decay, double highpass, double toneHz, double toneAmp,
-                            double toneDecay)
+// A decaying noise burst, optionally with a tone in it. `split` is the one-pole coefficient
+// dividing the noise into a dull and a bright part; `bright` picks which one sounds.
+std::vector<float> noiseHit(double seconds, Noise &noise, double decay, double split, double toneHz, double toneAmp,
+                            double toneDecay, bool bright = true)
 {
     const std::size_t n = std::size_t(seconds * kRate);
     std::vector<float> out(n);
@@ -131,9 +133,9 @@ std::vector<float> noiseHit(double seconds, Noise &noise, double decay, double h
     for (std::size_t i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
         const float w = noise.next();
-        low += float(highpass) * (w - low);
-        const double hp = w - low; // what the low-pass removes: the bright part
-        double v = hp * std::exp(-decay * t);
+        low += float(split) * (w - low);
+        const double part = bright ? w - low : low;
+        double v = part * std::exp(-decay * t);
         if (toneAmp > 0)
             v += toneAmp * std::exp(-toneDecay * t) * std::sin(kTwoPi * toneHz * t);
         out[i] = float(v * envelope(t, 0.001, seconds, 0.0, seconds, 0.01));
@@ -260,9 +262,10 @@ std::vector<float> voiceSamples(Voice voice, double hz, double seconds, Noise &n
         return noiseHit(1.4, noise, 3.2, 0.7, 0, 0, 0);
     case Voice::Timpani: {
         auto out = additive(hz, seconds + 1.0, {{1.0, 0.8}, {1.5, 0.3}, {1.98, 0.15}}, 0.004, 2.6, 0.8);
-        auto thump = noiseHit(0.2, noise, 30.0, 0.1, 0, 0, 0);
+        // The felt beater's thud: dull noise only.
+        auto thump = noiseHit(0.2, noise, 30.0, 0.05, 0, 0, 0, false);
         for (std::size_t i = 0; i < thump.size() && i < out.size(); ++i)
-            out[i] += 0.25f * thump[i];
+            out[i] += 1.2f * thump[i];
         return out;
     }
     }
