@@ -11,11 +11,12 @@
 namespace ThemeFolders {
 
 namespace {
-// One level, in the file system's own order, hidden entries included.
+// One level, hidden entries included, in name order. The phone's file system lists by
+// name; ext4 lists in hash order, which would shuffle a frame's 01..12 pictures.
 QStringList listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
+                                  QDir::Name);
 }
 } // namespace
 

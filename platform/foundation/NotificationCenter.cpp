@@ -14,9 +14,11 @@ void NotificationCenter::addObserver(QObject *observer, const QString &name, Han
 {
     if (!observer)
         return;
+    const bool watched = std::any_of(m_registrations.begin(), m_registrations.end(),
+                                     [observer](const Registration &r) { return r.observer == observer; });
     m_registrations.push_back({observer, name, std::move(handler)});
-    connect(observer, &QObject::destroyed, this, [this, observer] { removeObserver(observer); },
-            Qt::UniqueConnection);
+    if (!watched)
+        connect(observer, &QObject::destroyed, this, [this, observer] { removeObserver(observer); });
 }
 
 void NotificationCenter::removeObserver(QObject *observer)

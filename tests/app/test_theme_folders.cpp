@@ -53,7 +53,7 @@ private slots:
 
     void framesSkipStrayFilesAndKeepHiddenEntries()
     {
-        for (const char *file : {"aframe_灯笼.png", "01.png", "02.png"})
+        for (const char *file : {"aframe_灯笼.png", "02.png", "01.png"})
             touch(theme(QStringLiteral("/相框/灯笼/") + QString::fromUtf8(file)));
         touch(theme(QStringLiteral("/相框/烟花/.hidden")));
         touch(theme(QStringLiteral("/相框/readme.txt")));
@@ -64,11 +64,9 @@ private slots:
         QCOMPARE(lantern.size(), 3);
         for (const QString &path : lantern)
             QVERIFY2(path.startsWith(theme(QStringLiteral("/相框/灯笼/"))), qPrintable(path));
-        // The listing order is the file system's, which the listing must not change.
-        QStringList expected = QDir(theme(QStringLiteral("/相框/灯笼"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (QString &name : expected)
-            name = theme(QStringLiteral("/相框/灯笼/")) + name;
-        QCOMPARE(lantern, expected);
+        // Name order, whatever order the file system keeps.
+        QCOMPARE(lantern, (QStringList{theme(QStringLiteral("/相框/灯笼/01.png")), theme(QStringLiteral("/相框/灯笼/02.png")),
+                                       theme(QStringLiteral("/相框/灯笼/aframe_灯笼.png"))}));
         QCOMPARE(map.value(QStringLiteral("烟花")), QStringList{theme(QStringLiteral("/相框/烟花/.hidden"))});
     }
 
