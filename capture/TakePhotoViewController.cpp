@@ -1,6 +1,7 @@
 #include "capture/TakePhotoViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceSounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -26,8 +27,7 @@ void TakePhotoViewController::viewDidLoad() { appDelegate = AppDelegate::shared(
 
 void TakePhotoViewController::backAction(QObject *)
 {
-    if (appDelegate)
-        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
+    InterfaceSounds::playPageSwitch(appDelegate);
     if (navigationController())
         navigationController()->popViewController(true);
 }

@@ -1,6 +1,7 @@
 #include "screens/InfoViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceSounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
@@ -38,8 +39,7 @@ void InfoViewController::reloadWebView()
 
 void InfoViewController::homeAction(QObject *)
 {
-    if (appDelegate)
-        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
+    InterfaceSounds::playPageSwitch(appDelegate);
     dismissScreen(true);
 }
 

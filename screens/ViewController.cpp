@@ -1,6 +1,7 @@
 #include "screens/ViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceSounds.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -81,12 +82,6 @@ void ViewController::viewDidLoad()
     mailViewController->hide();
 }
 
-void ViewController::playPageSound()
-{
-    if (appDelegate)
-        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
-}
-
 void ViewController::versonCheckBox()
 {
     if (!checkVersionController)
@@ -96,7 +91,7 @@ void ViewController::versonCheckBox()
 
 void ViewController::startAction(QObject *)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     if (appDelegate) {
         appDelegate->headPictures->removeAll();
         appDelegate->accessoryPictures->removeAll();
@@ -110,7 +105,7 @@ void ViewController::startAction(QObject *)
 
 void ViewController::myDesignAction(QObject *)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     auto *picker = new platform::ui::ImagePickerController();
     picker->sourceType = platform::ui::ImagePickerController::SourceType::PhotoLibrary;
     picker->allowsEditing = false;
@@ -142,7 +137,7 @@ void ViewController::imagePickerControllerDidCancel(platform::ui::ImagePickerCon
 
 void ViewController::aboutUsAction(QObject *)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     if (!infoViewController)
         return;
     platform::ui::Screen *presenter = navigationController() ? static_cast<platform::ui::Screen *>(navigationController()) : this;

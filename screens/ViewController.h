@@ -61,6 +61,5 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void playPageSound();
     QString m_layoutName;
 };

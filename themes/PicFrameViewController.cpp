@@ -1,6 +1,7 @@
 #include "themes/PicFrameViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceSounds.h"
 #include "capture/TakePhotoViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
@@ -100,12 +101,6 @@ void PicFrameViewController::requestLoadingView()
     });
 }
 
-void PicFrameViewController::playPageSound()
-{
-    if (appDelegate)
-        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
-}
-
 void PicFrameViewController::loadFramePictures(const QStringList &files)
 {
     if (!appDelegate || !appDelegate->framePictures)
@@ -135,7 +130,7 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
 void PicFrameViewController::selectedFrameIndexAction(const platform::Notification &notification)
 {
     platform::devLog(QStringLiteral("selectedFrameIndexAction"));
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     requestLoadingView();
 
     const QVariantList info = notification.userInfo.value(QStringLiteral("frameInfo"));
@@ -172,7 +167,7 @@ void PicFrameViewController::changePageTableViewAction(const platform::Notificat
 
 void PicFrameViewController::backAction(QObject *)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     requestLoadingView();
     if (navigationController())
         navigationController()->popViewController(true);

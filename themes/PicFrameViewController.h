@@ -48,6 +48,5 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void playPageSound();
     void requestLoadingView();
 };

@@ -1,6 +1,7 @@
 #include "themes/ThemeViewController.h"
 
 #include "app/AppDelegate.h"
+#include "app/InterfaceSounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
@@ -102,16 +103,10 @@ void ThemeViewController::requestLoadingView()
     });
 }
 
-void ThemeViewController::playPageSound()
-{
-    if (appDelegate)
-        appDelegate->playBackgroundSoundEffect(platform::Bundle::pathForResource(QStringLiteral("页面切换按钮.mp3")));
-}
-
 void ThemeViewController::selectedIndexPageAction(const platform::Notification &notification)
 {
     platform::devLog(QStringLiteral("selectedIndexPageAction"));
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     requestLoadingView();
 
     const QVariantList info = notification.userInfo.value(QStringLiteral("PageIndex"));
@@ -141,7 +136,7 @@ void ThemeViewController::changePageTableViewAction(const platform::Notification
 
 void ThemeViewController::backAction(QObject *)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     requestLoadingView();
     if (navigationController())
         navigationController()->popViewController(true);
@@ -162,7 +157,7 @@ void ThemeViewController::initHTTPFileManager()
 
 void ThemeViewController::downloadAction(const platform::Notification &notification)
 {
-    playPageSound();
+    InterfaceSounds::playPageSwitch(appDelegate);
     const QVariantList info = notification.userInfo.value(QStringLiteral("themeIndex"));
     const int themeIndex = info.isEmpty() ? 0 : info.first().toInt();
     platform::devLogf("nIndex = %d", themeIndex);

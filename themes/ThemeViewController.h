@@ -55,7 +55,6 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void playPageSound();
     void requestLoadingView();
     void reloadThemeList();
 };

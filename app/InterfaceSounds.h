@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class AppDelegate;
+
+// The two interface sounds: every navigation and choice plays the page-switch sound,
+// the composer's tabs the function-switch sound.
+namespace InterfaceSounds {
+
+QString pageSwitch();     // "页面切换按钮.mp3" of the application's resources
+QString functionSwitch(); // "功能切换按钮.mp3"
+
+// Plays the page-switch sound through the delegate's shared sound operation (none: silence).
+void playPageSwitch(AppDelegate *delegate);
+
+} // namespace InterfaceSounds
