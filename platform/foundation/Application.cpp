@@ -22,7 +22,9 @@ bool Application::launch()
     if (!delegate)
         return false;
     const bool result = delegate->didFinishLaunching();
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (gui && !m_followsApplicationState) {
+        m_followsApplicationState = true;
         connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (m_inBackground)
                 return;
@@ -31,7 +33,7 @@ bool Application::launch()
             else if (state == Qt::ApplicationInactive)
                 if (ApplicationDelegate *d = callbacks())
                     d->willResignActive();
-        }, Qt::UniqueConnection);
+        });
     }
     // The first activation after launch; a desktop without a window manager may never report one.
     becomeActive();

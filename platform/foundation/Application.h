@@ -57,6 +57,7 @@ private:
     QPointer<QObject> m_delegate;
     QPointer<QWindow> m_window;
     bool m_inBackground = false;
+    bool m_followsApplicationState = false;
 };
 
 } // namespace platform

@@ -230,7 +230,7 @@ AccessoryDesign mortarboard()
 {
     return {QStringLiteral("学士帽"), [](QPainter &p, double phase) {
                 withShadow(p, QRectF(0, 20, 160, 140), [&](QPainter &q) {
-                    graduationCap(q, QPointF(80, 84), 140, -6, 30 * wave(phase));
+                    graduationCap(q, QPointF(74, 80), 124, -6, 30 * wave(phase));
                 }, QPointF(0, 3), 3);
             }};
 }

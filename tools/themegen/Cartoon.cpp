@@ -305,8 +305,8 @@ AccessoryDesign catEars()
                     p.fillPath(inner, QColor(255, 170, 190));
                     p.restore();
                 };
-                ear(40, -1, twitch);
-                ear(120, 1, 0);
+                ear(48, -1, twitch);
+                ear(112, 1, 0);
                 p.fillPath(roundedRectPath(QRectF(14, 106, 132, 16), 8), QColor(247, 37, 133));
             }};
 }
