@@ -69,6 +69,15 @@ private slots:
             platform::Application::shared().enterForeground();
             QTRY_COMPARE(count(catalogue), catalogues + 1);
         }
+        // The window's own state drives the same callbacks: hidden is background, shown again foreground.
+        const qsizetype pushes = count(push);
+        const qsizetype catalogues = count(catalogue);
+        window()->hide();
+        QTRY_COMPARE(count(push), pushes + 1);
+        QVERIFY(platform::Application::shared().isInBackground());
+        window()->show();
+        QTRY_COMPARE(count(catalogue), catalogues + 1);
+        QVERIFY(!platform::Application::shared().isInBackground());
         dismissAlerts();
     }
 
