@@ -2,6 +2,7 @@
 // sample theme archives (themegen run into a temporary folder).
 
 #include "platform/media/FfmpegHandles.h"
+#include "resources/ResourcesInit.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,9 @@ void TestGenerators::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     av_log_set_level(AV_LOG_ERROR); // the decoder chats about the samples it trims
+    // Linking the resource library registers the bundle by itself; the explicit call is harmless.
+    QVERIFY(QFile::exists(QStringLiteral(":/bundle/Icon144.png")));
+    miravelt_resources_init();
     QProcess themegen;
     themegen.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     themegen.start(QStringLiteral(THEMEGEN_PATH), {m_dir.path()});
@@ -379,26 +383,34 @@ void TestGenerators::musicLoops()
         for (std::int16_t s : audio.samples)
             peak = std::max(peak, std::abs(int(s)));
         QVERIFY2(peak < 32000, qPrintable(name));
-        const std::size_t window = 22050;
-        for (std::size_t start = 0; start + window <= frames; start += window) {
+        const auto rms = [&](std::size_t from, std::size_t count) {
             double sum = 0;
-            for (std::size_t i = start; i < start + window; ++i)
+            for (std::size_t i = from; i < from + count; ++i)
                 sum += at(i, 0) * at(i, 0) + at(i, 1) * at(i, 1);
-            QVERIFY2(std::sqrt(sum / (2.0 * window)) > 300, qPrintable(name + QStringLiteral(" silent near %1 s").arg(start / 44100.0)));
-        }
+            return std::sqrt(sum / (2.0 * count));
+        };
+        for (std::size_t start = 0; start + 22050 <= frames; start += 22050)
+            QVERIFY2(rms(start, 22050) > 300, qPrintable(name + QStringLiteral(" silent near %1 s").arg(start / 44100.0)));
         // The end runs into the start like any other pair of samples: the error of a linear
-        // guess across the seam is no larger than within 99 % of the music itself (a click,
-        // a gap or the codec's edge effects at the file's ends would stand out far above).
+        // guess across the seam is no larger than within 99 % of the loop, or than right after
+        // the seam where a note may begin. A click, or the codec's edge effects at the file's
+        // ends, stand out far above both.
         for (int c = 0; c < 2; ++c) {
+            const auto guessError = [&](std::size_t i) { return std::abs(at(i, c) - (2 * at(i - 1, c) - at(i - 2, c))); };
             std::vector<double> errors;
             for (std::size_t i = 2; i < frames; ++i)
-                errors.push_back(std::abs(at(i, c) - (2 * at(i - 1, c) - at(i - 2, c))));
+                errors.push_back(guessError(i));
             std::sort(errors.begin(), errors.end());
-            const double typical = errors[errors.size() * 99 / 100];
-            const double seam = std::max(std::abs(at(frames, c) - (2 * at(frames - 1, c) - at(frames - 2, c))),
-                                         std::abs(at(frames + 1, c) - (2 * at(frames, c) - at(frames - 1, c))));
-            QVERIFY2(seam <= typical, qPrintable(name + QStringLiteral(" seam %1 > %2").arg(seam).arg(typical)));
+            double allowed = errors[errors.size() * 99 / 100];
+            for (std::size_t i = frames + 64; i < frames + 64 + 441; ++i)
+                allowed = std::max(allowed, guessError(i));
+            double seam = 0;
+            for (std::size_t i = frames - 4; i < frames + 4; ++i)
+                seam = std::max(seam, guessError(i));
+            QVERIFY2(seam <= allowed, qPrintable(name + QStringLiteral(" seam %1 > %2").arg(seam).arg(allowed)));
         }
+        // Digital silence on either side of the seam would be a gap (an untrimmed encoder delay).
+        QVERIFY2(rms(0, 441) > 30 && rms(frames - 441, 441) > 30, qPrintable(name));
     }
     QVERIFY(loops >= 2);
 }
