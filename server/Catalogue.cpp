@@ -111,12 +111,18 @@ void Catalogue::answerArchive(Exchange &exchange, const std::string &fileName) c
 
 void Catalogue::answerIndex(Exchange &exchange) const
 {
+    // The maker's home page, shown by the application's about page.
     exchange.send(200,
                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Miravelt</title></head><body>\n"
-                  "<h1>Miravelt</h1>\n<p>Reference maker server.</p>\n<ul>\n"
-                  "<li><a href=\"/client/ios/json_data/mvt_ios.json\">Theme catalogue</a></li>\n"
-                  "<li><a href=\"/client/ios/push_msg/miravelt_push_msg.json\">Push document</a></li>\n"
-                  "</ul>\n</body></html>\n",
+                  "<h1 style=\"color:#e85a4f\">Miravelt</h1>\n"
+                  "<p><b>把祝福拍成动画。</b></p>\n"
+                  "<p>选一个主题，挑一个动画相框，对着镜头拍下你的笑脸，再配上饰品、音乐和你亲口说的祝福，"
+                  "Miravelt 就为你做成一段小视频，发给家人和朋友。</p>\n"
+                  "<h3>六大主题</h3>\n<p>新年主题 · 浪漫主题 · 电影主题 · 小2B主题 · 文艺主题 · 快乐北传</p>\n"
+                  "<h3>联系我们</h3>\n<p>意见和建议请在应用的主菜单里点「意见反馈」。</p>\n"
+                  "<hr>\n<p style=\"color:#8a817c\">本服务器还提供：<a href=\"/client/ios/json_data/mvt_ios.json\">主题目录</a> · "
+                  "<a href=\"/client/ios/push_msg/miravelt_push_msg.json\">推送消息</a></p>\n"
+                  "</body></html>\n",
                   "text/html; charset=utf-8");
 }
 
