@@ -94,11 +94,8 @@ void PicFrameViewController::showLoadingView()
 
 void PicFrameViewController::requestLoadingView()
 {
-    QPointer<PicFrameViewController> self(this);
-    platform::MainQueue::async([self] {
-        if (self)
-            self->showLoadingView();
-    });
+    // The action goes on at once; the indicator follows on the next turn of the event loop.
+    platform::MainQueue::async(this, [this] { showLoadingView(); });
 }
 
 void PicFrameViewController::loadFramePictures(const QStringList &files)

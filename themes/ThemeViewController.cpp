@@ -96,11 +96,7 @@ void ThemeViewController::showLoadingView()
 void ThemeViewController::requestLoadingView()
 {
     // The action goes on at once; the indicator follows on the next turn of the event loop.
-    QPointer<ThemeViewController> self(this);
-    platform::MainQueue::async([self] {
-        if (self)
-            self->showLoadingView();
-    });
+    platform::MainQueue::async(this, [this] { showLoadingView(); });
 }
 
 void ThemeViewController::selectedIndexPageAction(const platform::Notification &notification)

@@ -1,6 +1,7 @@
 #include "platform/foundation/MainQueue.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -12,6 +13,15 @@ void MainQueue::async(std::function<void()> work)
     if (!app)
         return;
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+void MainQueue::async(QObject *context, std::function<void()> work)
+{
+    QPointer<QObject> guard(context);
+    async([guard, work = std::move(work)] {
+        if (guard)
+            work();
+    });
 }
 
 void MainQueue::after(int milliseconds, std::function<void()> work)
