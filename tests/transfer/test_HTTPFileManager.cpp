@@ -1,5 +1,5 @@
-// HTTPFileManager against the real miravelt-server: the download queue, resume, the mends for
-// error statuses, 200-for-range and 416, stopping, the callbacks and their lock, the time-out,
+// HTTPFileManager against the real miravelt-server: the download queue, resume, what error
+// statuses, 200-for-range and 416 do, stopping, the callbacks and their lock, the time-out,
 // the response cache of the run, and posts.
 
 #include "support_transfer.h"
