@@ -107,7 +107,8 @@ double ImageView::rotationAngle() const { return std::atan2(m_transform.m12(), m
 void ImageView::applyGeometry()
 {
     m_geometryFromTransform = true;
-    setGeometry(frame().toAlignedRect());
+    m_appliedGeometry = frame().toAlignedRect();
+    setGeometry(m_appliedGeometry);
     m_geometryFromTransform = false;
     update();
 }
@@ -115,14 +116,15 @@ void ImageView::applyGeometry()
 void ImageView::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (!m_geometryFromTransform && m_transform.isIdentity())
+    // Events queued while hidden arrive later; the geometry we set ourselves keeps its exact centre.
+    if (!m_geometryFromTransform && m_transform.isIdentity() && geometry() != m_appliedGeometry)
         m_center = QRectF(geometry()).center();
 }
 
 void ImageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_geometryFromTransform && m_transform.isIdentity()) {
+    if (!m_geometryFromTransform && m_transform.isIdentity() && geometry() != m_appliedGeometry) {
         m_bounds = size();
         m_center = QRectF(geometry()).center();
     }

@@ -65,6 +65,7 @@ private:
     QPointF m_center;
     QTransform m_transform;
     bool m_geometryFromTransform = false; // the widget geometry is being set from the transform
+    QRect m_appliedGeometry;              // the last geometry set from bounds, centre and transform
 };
 
 } // namespace platform::ui
