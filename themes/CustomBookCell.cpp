@@ -1,4 +1,5 @@
 #include "themes/CustomBookCell.h"
+#include "themes/SlotButtons.h"
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Log.h"
@@ -126,13 +127,7 @@ CustomBookCell::CustomBookCell(QWidget *parent) : PagedListCell(parent)
 
 void CustomBookCell::initButtonAction(qint32)
 {
-    const QList<platform::ui::Button *> buttons{tmpBtn1, tmpBtn2, tmpBtn3, tmpBtn4};
-    for (int tag = 0; tag < buttons.size(); ++tag) {
-        platform::ui::Button *button = buttons[tag];
-        button->setTag(tag);
-        disconnect(button, &QPushButton::clicked, this, nullptr);
-        connect(button, &QPushButton::clicked, this, [this, button] { doThemeAction(button); });
-    }
+    wireSlotButtons({tmpBtn1, tmpBtn2, tmpBtn3, tmpBtn4}, this, [this](platform::ui::Button *button) { doThemeAction(button); });
 }
 
 void CustomBookCell::buildSlotLists()

@@ -1,4 +1,5 @@
 #include "themes/CustomFrameCell.h"
+#include "themes/SlotButtons.h"
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Log.h"
@@ -52,13 +53,7 @@ void CustomFrameCell::initButtonAction(qint32 count)
 {
     nItemTotals = count;
     platform::devLogf("nItemTotals = %d", nItemTotals);
-    const QList<platform::ui::Button *> buttons{tmpBtn1, tmpBtn2, tmpBtn3, tmpBtn4};
-    for (int tag = 0; tag < buttons.size(); ++tag) {
-        platform::ui::Button *button = buttons[tag];
-        button->setTag(tag);
-        disconnect(button, &QPushButton::clicked, this, nullptr);
-        connect(button, &QPushButton::clicked, this, [this, button] { goToCardAction(button); });
-    }
+    wireSlotButtons({tmpBtn1, tmpBtn2, tmpBtn3, tmpBtn4}, this, [this](platform::ui::Button *button) { goToCardAction(button); });
 }
 
 void CustomFrameCell::buildSlotLists()
