@@ -1,26 +1,23 @@
 #include "app/AppDelegate.h"
 
 #include "app/LaunchScreens.h"
+#include "app/NetworkStatus.h"
 #include "platform/foundation/DeviceFacts.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
-#include "platform/foundation/Reachability.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
-#include "platform/ui/FadeAnimation.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "store/MGZStoreManager.h"
 
 #include <QFile>
-#include <QImage>
 
-AppDelegate::AppDelegate(LaunchScreens &screens, QObject *parent) : QObject(parent), m_screens(screens) {}
+AppDelegate::AppDelegate(LaunchScreens &screens, QObject *parent) : QObject(parent), m_screens(screens)
+{
+    connect(&m_library, &ThemeLibrary::firstUseNeedsServer, this, [this] {
+        m_screens.showAlert(QStringLiteral("提示信息"), QStringLiteral("首次使用，需要连接服务器。"));
+    });
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -31,19 +28,19 @@ bool AppDelegate::didFinishLaunching()
     const platform::DeviceFacts &device = platform::DeviceFacts::current();
 
     // 1. The window, with the bounds of the main screen.
-    window = new platform::ui::Window(device.screenPoints());
+    window = m_screens.makeWindow(device.screenPoints());
 
     // 2. The main menu, laid out for the device kind.
     const bool phone = device.idiom() == platform::DeviceFacts::Idiom::Phone;
     viewController = m_screens.makeMainMenu(phone ? QStringLiteral("ViewController_iPhone")
-                                                  : QStringLiteral("ViewController_iPad"));
+                                                  : QStringLiteral("ViewController_iPad"),
+                                            services());
 
     // 3. The messenger's share client.
     platform::ShareClient::shared().registerApp(platform::Settings::instance().wechatAppId());
 
     // 4. The navigation stack, its bar hidden.
-    navController = new platform::ui::NavigationController(viewController);
-    navController->setNavigationBarHidden(true);
+    navController = m_screens.makeNavigationStack(viewController);
 
     // 5-6. First launch: the introduction becomes the root until the user leaves it.
     platform::UserDefaults &defaults = platform::UserDefaults::standard();
@@ -52,13 +49,13 @@ bool AppDelegate::didFinishLaunching()
         defaults.setBool(QStringLiteral("firstLaunch"), true);
     }
     if (defaults.boolForKey(QStringLiteral("firstLaunch")))
-        window->setRootViewController(m_screens.makeIntroduction());
+        m_screens.showIntroduction();
     else
-        window->setRootViewController(navController);
+        m_screens.showNavigationStack();
 
     // 7-9.
-    nThemeIndex = 0;
-    nPicFrameIndex = 0;
+    m_greeting.nThemeIndex = 0;
+    m_greeting.nPicFrameIndex = 0;
     clearDataPath();
     initFlags();
 
@@ -68,52 +65,22 @@ bool AppDelegate::didFinishLaunching()
     getDataInfo();
 
     // 13. The five picture lists, empty.
-    headPictures = std::make_shared<platform::PictureList>();
-    framePictures = std::make_shared<platform::PictureList>();
-    accessoryPictures = std::make_shared<platform::PictureList>();
-    readyPictures = std::make_shared<platform::PictureList>();
-    headFramePictures = std::make_shared<platform::PictureList>();
+    m_greeting.createPictureLists();
 
     // 14.
-    window->makeKeyAndVisible();
+    m_screens.makeKeyAndVisible();
     return true;
 }
 
 void AppDelegate::initSplashView()
 {
-    splashViewController = m_screens.makeSplash();
-    splashViewController->loadViewIfNeeded();
-    splashViewController->setGeometry(window->rect());
-
     const bool pad = platform::DeviceFacts::current().idiom() == platform::DeviceFacts::Idiom::Pad;
-    const QString picture = platform::Bundle::pathForResource(pad ? QStringLiteral("Lanuch_iPad.png")
-                                                                 : QStringLiteral("Default@2x.png"));
-    if (!picture.isEmpty())
-        splashViewController->pictureView()->setImage(QImage(picture));
-
-    // Laid on the main menu's view, not on the window: under the introduction it fades unseen.
-    viewController->loadViewIfNeeded();
-    splashViewController->setParent(viewController);
-    splashViewController->setGeometry(viewController->rect().isEmpty() ? window->rect() : viewController->rect());
-    splashViewController->show();
-    splashViewController->raise();
-
-    platform::Timer::scheduled(2.0, false, [this] { hiddenSplashView(); }, this);
+    splashViewController = m_screens.showSplash(pad ? QStringLiteral("Lanuch_iPad.png") : QStringLiteral("Default@2x.png"));
+    auto *timer = platform::Timer::scheduled(2.0, false, [this] { hiddenSplashView(); }, this);
+    timer->setObjectName(QStringLiteral("splashTimer"));
 }
 
-void AppDelegate::hiddenSplashView()
-{
-    if (!splashViewController)
-        return;
-    viewController->setProperty("exclusiveTouch", true);
-    platform::ui::FadeAnimation::setOpacity(splashViewController, 1.0);
-    QPointer<SplashScreen> splash = splashViewController;
-    platform::ui::FadeAnimation::animate(splashViewController, 0.0, 1.0, QString(), [splash](const QString &, bool) {
-        // A fully transparent view takes no touches; it stays in the view tree.
-        if (splash)
-            splash->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    });
-}
+void AppDelegate::hiddenSplashView() { m_screens.fadeSplash(); }
 
 void AppDelegate::didEnterBackground()
 {
@@ -147,37 +114,9 @@ ThemeFolders::FolderMap AppDelegate::getMusicPathName(const QString &themeName) 
 
 void AppDelegate::clearDataPath() { ThemeFolders::clearDataFolder(); }
 
-void AppDelegate::initFlags()
-{
-    const QString salt = platform::Settings::instance().tokenSalt();
-    undownloadFlag = MD5(QStringLiteral("%1+%2").arg(salt).arg(-1));
-    continueFlag = MD5(QStringLiteral("%1+%2").arg(salt).arg(0));
-    finishedFlag = MD5(QStringLiteral("%1+%2").arg(salt).arg(1));
-}
-
 QString AppDelegate::MD5(const QString &text) const { return platform::md5Text(text); }
 
-int AppDelegate::GetCurNet() const
-{
-    const platform::Reachability probe(platform::Settings::instance().probeHost());
-    int status = 0;
-    switch (probe.currentStatus()) {
-    case platform::Reachability::Status::ViaWiFi:
-        status = 2;
-        platform::devLog(QStringLiteral("正在使用wifi网络"));
-        break;
-    case platform::Reachability::Status::ViaWWAN:
-        status = 1;
-        platform::devLog(QStringLiteral("正在使用3G网络"));
-        break;
-    case platform::Reachability::Status::NotReachable:
-        status = 0;
-        platform::devLog(QStringLiteral("没有网络"));
-        break;
-    }
-    platform::devLogf("%d", status);
-    return status;
-}
+int AppDelegate::GetCurNet() const { return currentNetworkStatus(); }
 
 void AppDelegate::playBackgroundSoundEffect(const QString &path)
 {
@@ -195,10 +134,4 @@ void AppDelegate::initAudioSettings()
     session.setActive(true);
     session.setCategory(platform::AudioSession::Category::PlayAndRecord);
     session.overrideOutputAudioPort(platform::AudioSession::RouteOverride::Speaker);
-}
-
-void AppDelegate::initDataBase()
-{
-    storeManager = std::make_unique<MGZStoreManager>();
-    platform::devLog(QStringLiteral("数据库初始化完毕！"));
 }

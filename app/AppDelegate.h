@@ -1,27 +1,22 @@
 #pragma once
 
-#include "platform/foundation/Application.h"
-#include "platform/net/URLConnection.h"
-#include "platform/media/PictureList.h"
-#include "platform/social/ShareClient.h"
-#include "store/CatalogueItem.h"
-#include "store/StoreDataSource.h"
+#include "app/AppServices.h"
+#include "app/Greeting.h"
+#include "app/SoundEffects.h"
 #include "app/ThemeFolders.h"
+#include "app/ThemeLibrary.h"
+#include "platform/foundation/Application.h"
+#include "platform/social/ShareClient.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
 class LaunchScreens;
-class MainMenuScreen;
-class MGZStoreManager;
-class SplashScreen;
-class HTTPFileManager;
+class MainMenu;
+class SplashViewController;
 
 namespace platform {
 class AudioPlayer;
@@ -31,49 +26,59 @@ class Window;
 } // namespace ui
 } // namespace platform
 
-// The one object that lives for the whole run: starts the system, answers the
-// application's lifecycle callbacks and holds the state the screens hand to each other.
+// The one object that lives for the whole run: starts the system in its fixed order, answers
+// the application's lifecycle callbacks and the URLs handed over by other applications, and
+// owns the Greeting and the ThemeLibrary. Screens never ask it for anything: the launch hands
+// the main menu the services (greeting, theme library, sounds), and each screen passes them on.
+// The state keeps its long-standing names as accessors onto the two owners.
 class AppDelegate : public QObject,
                     public platform::ApplicationDelegate,
                     public platform::ShareClientDelegate,
-                    public StoreDataSource,
-                    public platform::URLConnectionDelegate
+                    public SoundEffects
 {
     Q_OBJECT
 public:
     explicit AppDelegate(LaunchScreens &screens, QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    // The application's delegate, for every screen.
+    // The application's delegate, for the platform's hand-overs only (opened URLs, lifecycle).
     static AppDelegate *shared();
 
-    // --- shared state -------------------------------------------------------------
-    platform::ui::NavigationController *navController = nullptr;
-    SplashScreen *splashViewController = nullptr;
-    QByteArray responseData;
-    std::optional<QVariantMap> getItemsDict;
-    std::optional<QList<CatalogueItem>> DataArray;
-    std::unique_ptr<MGZStoreManager> storeManager;
-    bool bServerEnabled = false;
-    QString finalVideoName;
-    std::optional<QString> shareVideoURL;
-    std::unique_ptr<platform::AudioPlayer> avaPlayer;
-    qint32 nThemeIndex = 0;
-    qint32 nPicFrameIndex = 0;
-    platform::PictureListPtr headPictures;
-    platform::PictureListPtr framePictures;
-    platform::PictureListPtr accessoryPictures;
-    platform::PictureListPtr readyPictures;
-    platform::PictureListPtr headFramePictures;
-    HTTPFileManager *httpFileManager = nullptr;
-    QString undownloadFlag;
-    QString continueFlag;
-    QString finishedFlag;
-    std::optional<QString> smsMsg;
-    MainMenuScreen *viewController = nullptr;
-    platform::ui::Window *window = nullptr;
+    Greeting &greeting() { return m_greeting; }
+    ThemeLibrary &themeLibrary() { return m_library; }
+    AppServices services() { return {m_greeting, m_library, *this}; }
 
-    // --- launch and lifecycle -----------------------------------------------------
+    // --- what the launch made -------------------------------------------------------------
+    platform::ui::Window *window = nullptr;
+    MainMenu *viewController = nullptr;
+    platform::ui::NavigationController *navController = nullptr;
+    SplashViewController *splashViewController = nullptr;
+    std::unique_ptr<platform::AudioPlayer> avaPlayer; // the last interface sound started
+
+    // --- the greeting --------------------------------------------------------------------------
+    qint32 &nThemeIndex() { return m_greeting.nThemeIndex; }
+    qint32 &nPicFrameIndex() { return m_greeting.nPicFrameIndex; }
+    platform::PictureListPtr &headPictures() { return m_greeting.headPictures; }
+    platform::PictureListPtr &framePictures() { return m_greeting.framePictures; }
+    platform::PictureListPtr &accessoryPictures() { return m_greeting.accessoryPictures; }
+    platform::PictureListPtr &readyPictures() { return m_greeting.readyPictures; }
+    platform::PictureListPtr &headFramePictures() { return m_greeting.headFramePictures; }
+    QString &finalVideoName() { return m_greeting.finalVideoName; }
+    std::optional<QString> &shareVideoURL() { return m_greeting.shareVideoURL; }
+    std::optional<QString> &smsMsg() { return m_greeting.smsMsg; }
+
+    // --- the theme library ---------------------------------------------------------------------
+    QByteArray &responseData() { return m_library.responseData; }
+    std::optional<QVariantMap> &getItemsDict() { return m_library.getItemsDict; }
+    std::optional<QList<CatalogueItem>> &DataArray() { return m_library.DataArray; }
+    std::unique_ptr<MGZStoreManager> &storeManager() { return m_library.storeManager; }
+    bool &bServerEnabled() { return m_library.bServerEnabled; }
+    HTTPFileManager *httpFileManager() { return m_library.httpFileManager; }
+    const QString &undownloadFlag() const { return m_library.undownloadFlag; }
+    const QString &continueFlag() const { return m_library.continueFlag; }
+    const QString &finishedFlag() const { return m_library.finishedFlag; }
+
+    // --- launch and lifecycle -----------------------------------------------------------------
     bool didFinishLaunching() override;
     void didEnterBackground() override;
     void willEnterForeground() override;
@@ -85,34 +90,26 @@ public:
     void initSplashView();
     void hiddenSplashView();
 
-    // --- theme folders and paths --------------------------------------------------
+    // --- theme folders and paths ------------------------------------------------------------
     QStringList getThemePathName() const { return ThemeFolders::themeThumbnails(); }
     ThemeFolders::FolderMap getFramePathName(const QString &themeName) const;
     ThemeFolders::FolderMap getAccessoryPathName(const QString &themeName) const;
     ThemeFolders::FolderMap getMusicPathName(const QString &themeName) const;
     void clearDataPath();
 
-    // --- tokens, network status, sounds --------------------------------------------
-    void initFlags();
+    // --- tokens, network status, sounds ------------------------------------------------------
+    void initFlags() { m_library.initFlags(); }
     QString MD5(const QString &text) const;
     int GetCurNet() const;
-    void playBackgroundSoundEffect(const QString &path);
+    void playBackgroundSoundEffect(const QString &path) override;
     void initAudioSettings();
 
-    // --- catalogue and store ------------------------------------------------------
-    void initDataBase();
-    void getDataInfo();
-    void connectionDidReceiveResponse(platform::URLConnection *connection, const platform::URLResponse &response) override;
-    void connectionDidReceiveData(platform::URLConnection *connection, const QByteArray &data) override;
-    void connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription) override;
-    void connectionDidFinishLoading(platform::URLConnection *connection) override;
-
-    // StoreDataSource
-    std::optional<QList<CatalogueItem>> catalogueItems() const override { return DataArray; }
-    QString notDownloadedToken() const override { return undownloadFlag; }
+    // --- catalogue and store -----------------------------------------------------------------
+    void initDataBase() { m_library.initDataBase(); }
+    void getDataInfo() { m_library.getDataInfo(); }
 
 private:
     LaunchScreens &m_screens;
-    // A fetch started while another runs collects its own body.
-    QHash<platform::URLConnection *, QByteArray> m_catalogueBodies;
+    Greeting m_greeting;
+    ThemeLibrary m_library;
 };

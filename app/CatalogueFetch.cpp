@@ -1,10 +1,9 @@
 // The catalogue of the maker's server: fetched at launch and at every return to the
 // foreground, handed to the local store.
-#include "app/AppDelegate.h"
+#include "app/ThemeLibrary.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/ui/AlertView.h"
 #include "store/MGZStoreManager.h"
 
 #include <QJsonArray>
@@ -27,7 +26,7 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes)
 }
 } // namespace
 
-void AppDelegate::getDataInfo()
+void ThemeLibrary::getDataInfo()
 {
     responseData = QByteArray();
     const QUrl url(platform::Settings::instance().makerServer() + QLatin1String(kCataloguePath));
@@ -35,29 +34,29 @@ void AppDelegate::getDataInfo()
     m_catalogueBodies.insert(connection, QByteArray());
 }
 
-void AppDelegate::connectionDidReceiveResponse(platform::URLConnection *connection, const platform::URLResponse &)
+void ThemeLibrary::connectionDidReceiveResponse(platform::URLConnection *connection, const platform::URLResponse &)
 {
     m_catalogueBodies[connection].clear();
     responseData = m_catalogueBodies.value(connection);
 }
 
-void AppDelegate::connectionDidReceiveData(platform::URLConnection *connection, const QByteArray &data)
+void ThemeLibrary::connectionDidReceiveData(platform::URLConnection *connection, const QByteArray &data)
 {
     QByteArray &body = m_catalogueBodies[connection];
     body.append(data);
     responseData = body;
 }
 
-void AppDelegate::connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription)
+void ThemeLibrary::connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription)
 {
     m_catalogueBodies.remove(connection);
     responseData = QByteArray();
     platform::devLog(QStringLiteral("Connection failed: %1").arg(errorDescription));
     if (!storeManager || !storeManager->DataBaseInitStatus())
-        platform::ui::AlertView::showAlert(QStringLiteral("提示信息"), QStringLiteral("首次使用，需要连接服务器。"));
+        emit firstUseNeedsServer();
 }
 
-void AppDelegate::connectionDidFinishLoading(platform::URLConnection *connection)
+void ThemeLibrary::connectionDidFinishLoading(platform::URLConnection *connection)
 {
     const QByteArray body = m_catalogueBodies.take(connection);
     responseData = QByteArray();
@@ -81,5 +80,5 @@ void AppDelegate::connectionDidFinishLoading(platform::URLConnection *connection
         platform::devLog(QStringLiteral("(null)"));
     }
     if (storeManager)
-        storeManager->UpdateMZStroreInfo();
+        storeManager->UpdateMZStroreInfo(*this);
 }

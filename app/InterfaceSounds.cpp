@@ -1,6 +1,6 @@
 #include "app/InterfaceSounds.h"
 
-#include "app/AppDelegate.h"
+#include "app/SoundEffects.h"
 #include "platform/foundation/Bundle.h"
 
 namespace InterfaceSounds {
@@ -9,10 +9,8 @@ QString pageSwitch() { return platform::Bundle::pathForResource(QStringLiteral("
 
 QString functionSwitch() { return platform::Bundle::pathForResource(QStringLiteral("功能切换按钮.mp3")); }
 
-void playPageSwitch(AppDelegate *delegate)
-{
-    if (delegate)
-        delegate->playBackgroundSoundEffect(pageSwitch());
-}
+void playPageSwitch(SoundEffects &sounds) { sounds.playBackgroundSoundEffect(pageSwitch()); }
+
+void playFunctionSwitch(SoundEffects &sounds) { sounds.playBackgroundSoundEffect(functionSwitch()); }
 
 } // namespace InterfaceSounds

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class AppDelegate;
+class SoundEffects;
 
 // The two interface sounds: every navigation and choice plays the page-switch sound,
 // the composer's tabs the function-switch sound.
@@ -11,7 +11,7 @@ namespace InterfaceSounds {
 QString pageSwitch();     // "页面切换按钮.mp3" of the application's resources
 QString functionSwitch(); // "功能切换按钮.mp3"
 
-// Plays the page-switch sound through the delegate's shared sound operation (none: silence).
-void playPageSwitch(AppDelegate *delegate);
+void playPageSwitch(SoundEffects &sounds);
+void playFunctionSwitch(SoundEffects &sounds);
 
 } // namespace InterfaceSounds

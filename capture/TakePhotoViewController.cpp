@@ -1,6 +1,5 @@
 #include "capture/TakePhotoViewController.h"
 
-#include "app/AppDelegate.h"
 #include "app/InterfaceSounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
@@ -9,7 +8,8 @@
 
 #include <QPushButton>
 
-TakePhotoViewController::TakePhotoViewController(QWidget *parent) : Screen(parent)
+TakePhotoViewController::TakePhotoViewController(const AppServices &services, QWidget *parent)
+    : Screen(parent), m_services(services)
 {
     setObjectName(QStringLiteral("TakePhotoViewController"));
 }
@@ -23,11 +23,9 @@ void TakePhotoViewController::loadView()
     connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
 }
 
-void TakePhotoViewController::viewDidLoad() { appDelegate = AppDelegate::shared(); }
-
 void TakePhotoViewController::backAction(QObject *)
 {
-    InterfaceSounds::playPageSwitch(appDelegate);
+    InterfaceSounds::playPageSwitch(m_services.sounds);
     if (navigationController())
         navigationController()->popViewController(true);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "platform/ui/Screen.h"
 
-class AppDelegate;
 class QPushButton;
 
 namespace platform::ui {
@@ -15,9 +15,8 @@ class TakePhotoViewController : public platform::ui::Screen
 {
     Q_OBJECT
 public:
-    explicit TakePhotoViewController(QWidget *parent = nullptr); // layout "TakePhotoViewController"
+    explicit TakePhotoViewController(const AppServices &services, QWidget *parent = nullptr); // layout "TakePhotoViewController"
 
-    AppDelegate *appDelegate = nullptr;
     platform::ui::ImageView *frameImageView = nullptr; // exists once the screen has been pushed
     QPushButton *backBtn = nullptr;
 
@@ -25,5 +24,7 @@ public:
 
 protected:
     void loadView() override;
-    void viewDidLoad() override;
+
+private:
+    AppServices m_services;
 };

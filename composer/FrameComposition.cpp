@@ -68,9 +68,17 @@ void ensureList(PictureListPtr &list)
 
 } // namespace
 
+QRectF AccessoryPlacement::frame() const
+{
+    const QRectF local(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    return transform.mapRect(local).translated(center);
+}
+
+double AccessoryPlacement::rotationAngle() const { return std::atan2(transform.m12(), transform.m11()); }
+
 FrameComposition::FrameComposition(CompositionLists lists, const QRectF &frameViewRect,
-                                   platform::ui::ImageView *accessoryView)
-    : m_lists(lists), m_frameViewRect(frameViewRect), m_accessoryView(accessoryView)
+                                   std::optional<AccessoryPlacement> accessory)
+    : m_lists(lists), m_frameViewRect(frameViewRect), m_accessory(std::move(accessory))
 {
 }
 
@@ -113,7 +121,7 @@ void FrameComposition::combineReadyImage()
     ensureList(m_lists.accessoryPictures);
     ensureList(m_lists.readyPictures);
 
-    if (!m_accessoryView || m_accessoryView->isHidden()) {
+    if (!m_accessory) {
         // readyPictures becomes the very list of headFramePictures. When it already is,
         // emptying it first would throw the head-frame pictures away.
         if (m_lists.readyPictures != m_lists.headFramePictures)
@@ -137,18 +145,17 @@ void FrameComposition::combineReadyImage()
         return;
     }
 
-    // The view's transform stays put during this loop, so each accessory picture turns
-    // to the same result every time it recurs: turn it once.
+    // The placement stays put during this loop, so each accessory picture turns to the same
+    // result every time it recurs: turn it once.
     std::vector<std::optional<QImage>> turnedPictures(size_t(accessories.size()));
     const qsizetype count = std::max(headFrames.size(), accessories.size());
     QList<QImage> result;
     result.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype a = i % accessories.size();
-        m_accessoryView->setImage(accessories.at(a));
         std::optional<QImage> &turned = turnedPictures[size_t(a)];
         if (!turned)
-            turned = rotatedImageFromImageView(m_accessoryView);
+            turned = rotatedImageFromImageView(accessories.at(a), *m_accessory);
         result.append(accessoryAddImage(headFrames.at(i % headFrames.size()), *turned));
     }
     m_lists.readyPictures->replaceAll(std::move(result));
@@ -200,16 +207,13 @@ QRectF FrameComposition::getBoundingRectAfterRotation(QRectF rect, double angle)
                   float(boxWidth), float(boxHeight));
 }
 
-QImage FrameComposition::rotatedImageFromImageView(const platform::ui::ImageView *view) const
+QImage FrameComposition::rotatedImageFromImageView(const QImage &picture, const AccessoryPlacement &placement) const
 {
-    if (!view)
-        return QImage();
-    const double angle = view->rotationAngle();
+    const double angle = placement.rotationAngle();
     platform::devLogf("angle = %f", angle);
 
-    const QRectF bounds(QPointF(0, 0), view->boundsSize());
+    const QRectF bounds(QPointF(0, 0), placement.size);
     QImage canvas = transparentCanvas(canvasSize(getBoundingRectAfterRotation(bounds, angle).size()));
-    const QImage picture = view->image();
     if (canvas.isNull() || picture.isNull())
         return canvas;
 
@@ -230,12 +234,12 @@ QImage FrameComposition::accessoryAddImage(const QImage &base, const QImage &tur
     const QSizeF size = m_frameViewRect.size();
     platform::devLogf("w=%f, h=%f", size.width(), size.height());
     QImage canvas = canvasWithPicture(size, base);
-    if (canvas.isNull() || turned.isNull() || !m_accessoryView)
+    if (canvas.isNull() || turned.isNull() || !m_accessory)
         return canvas;
 
-    // The view's frame holds the user's scale as well; stretching the turned picture
-    // into it puts the accessory at the place, size and angle shown on screen.
-    const QRectF frame = m_accessoryView->frame();
+    // The frame holds the user's scale as well; stretching the turned picture into it puts
+    // the accessory at the place, size and angle shown on screen.
+    const QRectF frame = m_accessory->frame();
     const QRectF target(frame.left() - m_frameViewRect.left(), frame.top() - m_frameViewRect.top(),
                         frame.width(), frame.height());
     QPainter painter(&canvas);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/media/PictureList.h"
-#include "platform/ui/ImageView.h"
 
 #include <QImage>
 #include <QRectF>
+#include <QTransform>
+
+#include <optional>
 
 // The five shared picture lists, named by reference so that the composition can make
 // readyPictures name the very list object of headFramePictures.
@@ -17,41 +19,58 @@ struct CompositionLists
     platform::PictureListPtr &readyPictures;
 };
 
+// Where the accessory stands on the composer screen, as plain values (so the composition can
+// run anywhere, a worker thread included). Screen coordinates, in points.
+struct AccessoryPlacement
+{
+    QPointF center;        // centre of the accessory's untransformed rectangle
+    QSizeF size;           // its untransformed size: the natural size of its first picture
+    QTransform transform;  // the user's drags, turns and pinches, applied about the centre
+
+    // The axis-aligned bounding rectangle of the transformed rectangle.
+    QRectF frame() const;
+    // The rotation of the transform in radians (positive turns clockwise on screen); scaling
+    // does not change it.
+    double rotationAngle() const;
+};
+
 // Composes the final pictures of a greeting in two stages: head frames under the frame's
 // pictures (headFramePictures), then those under the placed accessory (readyPictures).
 // Both stages pair their inputs by cycling: the result is as long as the longer input,
 // and entry i uses X[i mod n] and Y[i mod m]. Each stage consumes its inputs.
 //
-// The frame view's rectangle and the accessory view's frame are in the same coordinates
+// The frame view's rectangle and the accessory's placement are in the same coordinates
 // (the composer screen's); the frame view's size is the canvas of stage 2 and its top-left
 // corner the origin of the accessory's position. All pictures are ARGB32 premultiplied,
 // one pixel per point, on canvases that start transparent.
 class FrameComposition
 {
 public:
+    // accessory: none when no accessory is placed (the accessory view is hidden).
     FrameComposition(CompositionLists lists, const QRectF &frameViewRect,
-                     platform::ui::ImageView *accessoryView);
+                     std::optional<AccessoryPlacement> accessory);
 
     void setFrameViewRect(const QRectF &rect) { m_frameViewRect = rect; }
     QRectF frameViewRect() const { return m_frameViewRect; }
-    void setAccessoryView(platform::ui::ImageView *view) { m_accessoryView = view; }
-    platform::ui::ImageView *accessoryView() const { return m_accessoryView; }
+    void setAccessory(std::optional<AccessoryPlacement> accessory) { m_accessory = std::move(accessory); }
+    const std::optional<AccessoryPlacement> &accessory() const { return m_accessory; }
 
     // Stage 1: headFramePictures = head frames under frame pictures; empties both inputs.
     void combineHeadFrameImage();
     // Stage 2: readyPictures = head-frame pictures under the accessory, or, when no
-    // accessory is shown, the very list of headFramePictures.
+    // accessory is placed, the very list of headFramePictures. Entry i uses accessory picture
+    // i mod A, so the accessory view is left showing picture (max(HF, A) - 1) mod A.
     void combineReadyImage();
 
     // A 320 x 480 canvas with the head stretched over it and the frame stretched on top.
     QImage addImage(const QImage &head, const QImage &frame) const;
-    // The view's current picture turned by the view's rotation (not its scale), on a
-    // canvas just large enough to hold it.
-    QImage rotatedImageFromImageView(const platform::ui::ImageView *view) const;
+    // picture (the one the accessory view shows) turned by the placement's rotation (not its
+    // scale), on a canvas just large enough to hold the placement's untransformed size turned.
+    QImage rotatedImageFromImageView(const QImage &picture, const AccessoryPlacement &placement) const;
     // Bounding rectangle of rect turned by angle (radians) about its centre.
     static QRectF getBoundingRectAfterRotation(QRectF rect, double angle);
-    // base stretched over the frame view's size, with turned stretched into the accessory
-    // view's frame relative to the frame view.
+    // base stretched over the frame view's size, with turned stretched into the accessory's
+    // frame relative to the frame view (nothing drawn without an accessory).
     QImage accessoryAddImage(const QImage &base, const QImage &turned) const;
 
     static constexpr int kHeadFrameWidth = 320;
@@ -63,5 +82,5 @@ private:
 
     CompositionLists m_lists;
     QRectF m_frameViewRect;
-    platform::ui::ImageView *m_accessoryView = nullptr;
+    std::optional<AccessoryPlacement> m_accessory;
 };

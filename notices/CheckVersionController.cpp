@@ -117,9 +117,9 @@ std::optional<QUrl> webAddress(const std::optional<QString> &link)
 
 } // namespace
 
-CheckVersionController::CheckVersionController(QWidget *parent) : platform::ui::Screen(parent)
+CheckVersionController::CheckVersionController(VersionNoticePresenter *presenter, QObject *parent)
+    : QObject(parent), m_presenter(presenter)
 {
-    hide(); // never shown, even when a visible screen is its parent
 }
 
 CheckVersionController::~CheckVersionController()
@@ -279,25 +279,16 @@ void CheckVersionController::versionAlertAction()
 {
     bVersionFlag = true;
     devLog(QStringLiteral("versionAlertAction"));
-    // A newer notice while one is still up replaces its texts: one notice, one pending answer.
-    if (m_notice) {
-        m_notice->setTitle(pushName.value_or(QString()));
-        m_notice->setMessage(pushText.value_or(QString()));
-        return;
-    }
-    auto *alert = new platform::ui::AlertView(pushName.value_or(QString()), pushText.value_or(QString()), this,
-                                              QStringLiteral("取消"), {QStringLiteral("下载")}, this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_notice = alert;
-    alert->show();
+    if (m_presenter)
+        m_presenter->showVersionNotice(*this, pushName.value_or(QString()), pushText.value_or(QString()));
 }
 
-void CheckVersionController::alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index)
+void CheckVersionController::alertViewClickedButtonAtIndex(int index)
 {
     if (!bVersionFlag)
         return;
     bVersionFlag = false;
-    if (index == alertView->cancelButtonIndex()) {
+    if (index != kDownloadButtonIndex) {
         devLog(QStringLiteral("版本:取消"));
         return;
     }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/net/URLConnection.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Screen.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -11,16 +9,30 @@
 
 #include <optional>
 
+class CheckVersionController;
+
+// Puts the version notice in front of the user: an alert titled with the notice's name, its
+// text, and the buttons "取消" (index 0) and "下载" (index 1). While a notice is up, a newer one
+// replaces its texts. The button pressed goes back to alertViewClickedButtonAtIndex.
+class VersionNoticePresenter
+{
+public:
+    virtual ~VersionNoticePresenter() = default;
+    virtual void showVersionNotice(CheckVersionController &controller, const QString &title, const QString &message) = 0;
+};
+
 // Fetches the maker's push document, keeps the newest copy as Library/Caches/version.plist and
-// shows its notice once per rise of its VERSION. A plain object: its view is never loaded (it
-// stays hidden even as a child of a visible screen). Everything runs on the main thread.
-class CheckVersionController : public platform::ui::Screen,
-                               public platform::URLConnectionDelegate,
-                               public platform::ui::AlertViewDelegate
+// has its notice shown once per rise of its VERSION. A plain object (no widgets); the notice
+// itself is the presenter's. Everything runs on the main thread.
+class CheckVersionController : public QObject, public platform::URLConnectionDelegate
 {
     Q_OBJECT
 public:
-    explicit CheckVersionController(QWidget *parent = nullptr);
+    static constexpr int kCancelButtonIndex = 0;   // "取消"
+    static constexpr int kDownloadButtonIndex = 1; // "下载"
+
+    // presenter: not owned; may be null (then a rise is stored and nothing is shown).
+    explicit CheckVersionController(VersionNoticePresenter *presenter, QObject *parent = nullptr);
     ~CheckVersionController() override;
 
     // <home>/Library/Caches/version.plist; the share screen reads BLESSING_MSG from it.
@@ -42,12 +54,10 @@ public:
     void connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription) override;
     void connectionDidFinishLoading(platform::URLConnection *connection) override;
 
-    // AlertViewDelegate: "取消" is index 0, "下载" index 1.
-    void alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index) override;
+    // The notice's answer: kCancelButtonIndex or kDownloadButtonIndex ("下载" opens the link).
+    void alertViewClickedButtonAtIndex(int index);
 
     bool isFetching() const { return !m_connection.isNull(); }
-    // The notice on screen or waiting in the alert queue, if any.
-    platform::ui::AlertView *noticeAlert() const { return m_notice.data(); }
 
     QByteArray responseData;
     bool bVersionFlag = false;              // a notice is up and its button not handled yet
@@ -60,6 +70,6 @@ public:
 private:
     bool writeVersionFile();
 
+    VersionNoticePresenter *m_presenter;
     QPointer<platform::URLConnection> m_connection;
-    QPointer<platform::ui::AlertView> m_notice;
 };

@@ -1,20 +1,18 @@
 #include "screens/AppStartController.h"
 
-#include "app/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/PageIndicator.h"
-#include "platform/ui/Window.h"
 #include "ui_AppStartController.h"
 
 #include <QPushButton>
 
 #include <cmath>
 
-AppStartController::AppStartController(QWidget *parent) : Screen(parent)
+AppStartController::AppStartController(std::function<void()> leave, QWidget *parent)
+    : Screen(parent), m_leave(std::move(leave))
 {
     setObjectName(QStringLiteral("AppStartController"));
 }
@@ -40,7 +38,6 @@ void AppStartController::loadView()
 
 void AppStartController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     pageControl->setNumberOfPages(kPageCount);
     pageControl->setCurrentPage(0);
     pageScroll->setDelegate(this);
@@ -87,8 +84,9 @@ void AppStartController::gotoMainView(QObject *)
 
 void AppStartController::animationDidStop(const QString &animationName, bool)
 {
-    if (animationName != QLatin1String("split") || !appDelegate || !appDelegate->window)
+    if (animationName != QLatin1String("split"))
         return;
-    appDelegate->window->setRootViewController(appDelegate->navController);
+    if (m_leave)
+        m_leave();
     deleteLater(); // the introduction is done for this run
 }

@@ -3,7 +3,8 @@
 #include "platform/ui/PagingScrollView.h"
 #include "platform/ui/Screen.h"
 
-class AppDelegate;
+#include <functional>
+
 class QPushButton;
 
 namespace platform::ui {
@@ -18,9 +19,9 @@ class AppStartController : public platform::ui::Screen, public platform::ui::Scr
 public:
     static constexpr int kPageCount = 6;
 
-    explicit AppStartController(QWidget *parent = nullptr);
+    // leave: hands the window to the navigation stack once the introduction has faded.
+    explicit AppStartController(std::function<void()> leave, QWidget *parent = nullptr);
 
-    AppDelegate *appDelegate = nullptr;
     QPushButton *gotoMainViewBtn = nullptr;
     platform::ui::ImageView *imageView = nullptr;
     platform::ui::PagingScrollView *pageScroll = nullptr;
@@ -41,4 +42,5 @@ protected:
 private:
     void layOutPages();
     QList<platform::ui::ImageView *> m_pages;
+    std::function<void()> m_leave;
 };

@@ -1,6 +1,5 @@
 #include "screens/InfoViewController.h"
 
-#include "app/AppDelegate.h"
 #include "app/InterfaceSounds.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -10,7 +9,7 @@
 
 #include <QPushButton>
 
-InfoViewController::InfoViewController(QWidget *parent) : Screen(parent)
+InfoViewController::InfoViewController(SoundEffects &sounds, QWidget *parent) : Screen(parent), m_sounds(sounds)
 {
     setObjectName(QStringLiteral("InfoViewController"));
 }
@@ -27,7 +26,6 @@ void InfoViewController::loadView()
 
 void InfoViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     infoWebView->setDelegate(this);
 }
 
@@ -39,7 +37,7 @@ void InfoViewController::reloadWebView()
 
 void InfoViewController::homeAction(QObject *)
 {
-    InterfaceSounds::playPageSwitch(appDelegate);
+    InterfaceSounds::playPageSwitch(m_sounds);
     dismissScreen(true);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 
-class AppDelegate;
 class QPushButton;
+class SoundEffects;
 
 namespace platform::ui {
 class BusyIndicator;
@@ -15,9 +15,8 @@ class InfoViewController : public platform::ui::Screen, public platform::ui::Web
 {
     Q_OBJECT
 public:
-    explicit InfoViewController(QWidget *parent = nullptr);
+    explicit InfoViewController(SoundEffects &sounds, QWidget *parent = nullptr);
 
-    AppDelegate *appDelegate = nullptr;
     platform::ui::WebView *infoWebView = nullptr;
     platform::ui::BusyIndicator *activityIndicator = nullptr;
     QPushButton *homeBtn = nullptr;
@@ -33,4 +32,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+
+private:
+    SoundEffects &m_sounds;
 };

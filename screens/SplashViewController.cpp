@@ -3,7 +3,7 @@
 #include "platform/ui/ImageView.h"
 #include "ui_SplashViewController.h"
 
-SplashViewController::SplashViewController(QWidget *parent) : SplashScreen(parent)
+SplashViewController::SplashViewController(QWidget *parent) : Screen(parent)
 {
     setObjectName(QStringLiteral("SplashViewController"));
 }

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "app/LaunchScreens.h"
+#include "platform/ui/Screen.h"
 
 namespace platform::ui {
 class ImageView;
 }
 
 // Holds the launch picture that the application lays over the main menu for a moment.
-class SplashViewController : public SplashScreen
+class SplashViewController : public platform::ui::Screen
 {
     Q_OBJECT
 public:
-    explicit SplashViewController(QWidget *parent = nullptr);
+    explicit SplashViewController(QWidget *parent = nullptr); // layout "SplashViewController"
 
     platform::ui::ImageView *imageView = nullptr;
-    platform::ui::ImageView *pictureView() override { return imageView; }
 
 protected:
     void loadView() override;

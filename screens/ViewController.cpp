@@ -1,6 +1,6 @@
 #include "screens/ViewController.h"
 
-#include "app/AppDelegate.h"
+#include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/Bundle.h"
@@ -11,6 +11,7 @@
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/InfoViewController.h"
+#include "screens/VersionNoticeAlert.h"
 #include "themes/ThemeViewController.h"
 #include "ui_ViewController_iPad.h"
 #include "ui_ViewController_iPhone.h"
@@ -29,8 +30,8 @@ void MailViewController::viewDidLoad()
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
-ViewController::ViewController(const QString &layoutName, QWidget *parent)
-    : MainMenuScreen(parent), m_layoutName(layoutName)
+ViewController::ViewController(const QString &layoutName, const AppServices &services, QWidget *parent)
+    : Screen(parent), m_layoutName(layoutName), m_services(services)
 {
     setObjectName(QStringLiteral("ViewController"));
 }
@@ -67,13 +68,12 @@ void ViewController::loadView()
 
 void ViewController::viewDidLoad()
 {
-    appDelegate = AppDelegate::shared();
     versonCheckBox();
 
-    themeViewController = new ThemeViewController();
+    themeViewController = new ThemeViewController(m_services);
     themeViewController->setKeptByCreator(true);
 
-    infoViewController = new InfoViewController();
+    infoViewController = new InfoViewController(m_services.sounds);
     infoViewController->setKeptByCreator(true);
     infoViewController->setProperty("modalTransitionStyle", QStringLiteral("flipHorizontal"));
 
@@ -84,28 +84,24 @@ void ViewController::viewDidLoad()
 
 void ViewController::versonCheckBox()
 {
-    if (!checkVersionController)
-        checkVersionController = new CheckVersionController(this);
+    if (!checkVersionController) {
+        versionNotice = new VersionNoticeAlert(this);
+        checkVersionController = new CheckVersionController(versionNotice, this);
+    }
     checkVersionController->checkVersion();
 }
 
 void ViewController::startAction(QObject *)
 {
-    InterfaceSounds::playPageSwitch(appDelegate);
-    if (appDelegate) {
-        appDelegate->headPictures->removeAll();
-        appDelegate->accessoryPictures->removeAll();
-        appDelegate->readyPictures->removeAll();
-        appDelegate->framePictures->removeAll();
-        appDelegate->headFramePictures->removeAll();
-    }
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    m_services.greeting.emptyForNewGreeting();
     if (themeViewController && navigationController())
         navigationController()->pushViewController(themeViewController, true);
 }
 
 void ViewController::myDesignAction(QObject *)
 {
-    InterfaceSounds::playPageSwitch(appDelegate);
+    InterfaceSounds::playPageSwitch(m_services.sounds);
     auto *picker = new platform::ui::ImagePickerController();
     picker->sourceType = platform::ui::ImagePickerController::SourceType::PhotoLibrary;
     picker->allowsEditing = false;
@@ -137,7 +133,7 @@ void ViewController::imagePickerControllerDidCancel(platform::ui::ImagePickerCon
 
 void ViewController::aboutUsAction(QObject *)
 {
-    InterfaceSounds::playPageSwitch(appDelegate);
+    InterfaceSounds::playPageSwitch(m_services.sounds);
     if (!infoViewController)
         return;
     platform::ui::Screen *presenter = navigationController() ? static_cast<platform::ui::Screen *>(navigationController()) : this;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "app/LaunchScreens.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/MailComposeController.h"
+#include "platform/ui/Screen.h"
 
-class AppDelegate;
 class CheckVersionController;
 class InfoViewController;
 class QPushButton;
+class VersionNoticeAlert;
 
 // The transparent presenter of the feedback mail.
 class MailViewController : public platform::ui::Screen
@@ -20,22 +22,24 @@ protected:
     void viewDidLoad() override;
 };
 
-// The main menu: root of the navigation stack.
-class ViewController : public MainMenuScreen,
+// The main menu: root of the navigation stack. It starts every greeting, and hands the services
+// it was made with to the screens it opens.
+class ViewController : public platform::ui::Screen,
+                       public MainMenu,
                        public platform::ui::ImagePickerDelegate,
                        public platform::ui::MailComposeDelegate
 {
     Q_OBJECT
 public:
     // layoutName: "ViewController_iPhone" or "ViewController_iPad".
-    explicit ViewController(const QString &layoutName, QWidget *parent = nullptr);
+    ViewController(const QString &layoutName, const AppServices &services, QWidget *parent = nullptr);
     ~ViewController() override;
 
     QString layoutName() const { return m_layoutName; }
 
-    AppDelegate *appDelegate = nullptr;
     MailViewController *mailViewController = nullptr;
     CheckVersionController *checkVersionController = nullptr;
+    VersionNoticeAlert *versionNotice = nullptr; // shows the version check's notice
     platform::ui::Screen *themeViewController = nullptr;
     InfoViewController *infoViewController = nullptr;
     QPushButton *startBtn = nullptr;
@@ -62,4 +66,5 @@ protected:
 
 private:
     QString m_layoutName;
+    AppServices m_services;
 };

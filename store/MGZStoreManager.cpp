@@ -80,6 +80,13 @@ void MGZStoreManager::UpdateMZStroreInfo()
     getGroupInfo();
 }
 
+void MGZStoreManager::UpdateMZStroreInfo(StoreDataSource &source)
+{
+    appDelegate = &source;
+    m_appDelegateObject = dynamic_cast<QObject *>(&source);
+    getGroupInfo();
+}
+
 void MGZStoreManager::getGroupInfo()
 {
     const StoreDataSource *source = dataSource();

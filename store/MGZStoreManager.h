@@ -24,6 +24,8 @@ public:
 
     // Takes the data source from the application object and stores the catalogue's items.
     void UpdateMZStroreInfo();
+    // The same with the object that holds the catalogue (a QObject, alive during the call).
+    void UpdateMZStroreInfo(StoreDataSource &source);
     // record: "status" (a token, text) and "id" (the theme id, a number).
     void updateDownLoadStatusInfo(const QVariantMap &record) const;
     // The stored status of a theme id; none when there is no such row or the database fails.

@@ -1,108 +1,84 @@
 #include "themes/PicFrameViewController.h"
 
-#include "app/AppDelegate.h"
+#include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
+#include "app/ThemeLibrary.h"
 #include "capture/TakePhotoViewController.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/MainQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PageIndicator.h"
 #include "themes/FrameFiles.h"
-#include "themes/FrameTableViewController.h"
-#include "themes/ThemeViewController.h"
 #include "ui_PicFrameViewController.h"
 
-#include <QPointer>
-#include <QPushButton>
+#include <QFileInfo>
 
-PicFrameViewController::PicFrameViewController(QWidget *parent) : Screen(parent)
+#include <algorithm>
+
+namespace {
+const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewController"), SlotCell::Layout::Frame,
+                                               QStringLiteral("frame"), QStringLiteral("changePageFrameTableViewNotification")};
+
+QImage pictureFile(const QString &path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+} // namespace
+
+PicFrameViewController::PicFrameViewController(const AppServices &services, QWidget *parent)
+    : PagedPicker(QStringLiteral("PicFrameViewController"), kFrameList, services, parent)
 {
-    setObjectName(QStringLiteral("PicFrameViewController"));
 }
 
-PicFrameViewController::~PicFrameViewController()
-{
-    // A picker that has left the stack hears nothing more.
-    platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-void PicFrameViewController::loadView()
+PagedPicker::Chrome PicFrameViewController::setUpLayout()
 {
     Ui::PicFrameViewController layout;
     layout.setupUi(this);
-    pageControl = layout.pageControl;
-    actIndicator = layout.actIndicator;
-    backBtn = layout.backBtn;
-    connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
+    return {layout.pageControl, layout.actIndicator, layout.backBtn};
 }
 
-void PicFrameViewController::viewDidLoad()
+void PicFrameViewController::pickerDidLoad()
 {
-    appDelegate = AppDelegate::shared();
-    initNotifications();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("selectedFrameIndexNotification"),
+        [this](const platform::Notification &n) { selectedFrameIndexAction(n); });
 
-    frameTableViewController = new FrameTableViewController(this);
-    frameTableViewController->loadViewIfNeeded();
-    const QSize screen = platform::DeviceFacts::current().screenPoints();
-    frameTableViewController->setGeometry(0, listTopForScreen(), screen.width(), screen.height());
-    frameTableViewController->show();
-    pageControl->raise();
-    actIndicator->raise();
-
-    QString themeName;
-    if (appDelegate) {
-        const QStringList themes = appDelegate->getThemePathName();
-        if (appDelegate->nThemeIndex >= 0 && appDelegate->nThemeIndex < themes.size())
-            themeName = ThemeFolders::themeName(themes.at(appDelegate->nThemeIndex));
-    }
+    const QString themeName = ThemeLibrary::themeName(m_services.greeting.nThemeIndex);
     platform::devLog(themeName);
-
-    curFrameDict = appDelegate && !themeName.isEmpty() ? appDelegate->getFramePathName(themeName) : ThemeFolders::FolderMap();
-    frameTableViewController->frameDict = curFrameDict;
-    const int frames = int(curFrameDict.size());
-    frameTableViewController->updateLocalData(frames);
-    pageControl->setNumberOfPages(frames / 4 + (frames % 4 ? 1 : 0));
-    changePageTableViewAction(nullptr);
+    curFrameDict = themeName.isEmpty() ? ThemeFolders::FolderMap()
+                                       : ThemeFolders::listSubfolders(themeName, QStringLiteral("相框"));
+    m_frameNames = curFrameDict.keys();
+    std::sort(m_frameNames.begin(), m_frameNames.end());
 }
 
-void PicFrameViewController::viewWillAppear(bool)
+QStringList PicFrameViewController::frameNames() const { return m_frameNames; }
+
+int PicFrameViewController::itemCount() { return int(m_frameNames.size()); }
+
+SlotContent PicFrameViewController::contentOf(int frameNumber)
 {
-    actIndicator->stopAnimating();
-    actIndicator->hide();
+    const QString name = m_frameNames.value(frameNumber);
+    platform::devLog(name);
+    QImage thumbnail;
+    for (const QString &path : curFrameDict.value(name)) {
+        platform::devLog(path);
+        platform::devLog(QFileInfo(path).fileName());
+        if (FrameFiles::isFrameThumbnail(path)) {
+            thumbnail = pictureFile(path);
+            break;
+        }
+    }
+    return {frameNumber, name, thumbnail, std::nullopt};
 }
 
-void PicFrameViewController::initNotifications()
+void PicFrameViewController::slotTapped(SlotCell *cell, int frameNumber, const QString &frameName)
 {
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("selectedFrameIndexNotification"),
-                       [this](const platform::Notification &n) { selectedFrameIndexAction(n); });
-    center.addObserver(this, QStringLiteral("changePageFrameTableViewNotification"),
-                       [this](const platform::Notification &n) { changePageTableViewAction(&n); });
-}
-
-void PicFrameViewController::showLoadingView()
-{
-    actIndicator->raise();
-    actIndicator->show();
-    actIndicator->startAnimating();
-}
-
-void PicFrameViewController::requestLoadingView()
-{
-    // The action goes on at once; the indicator follows on the next turn of the event loop.
-    platform::MainQueue::async(this, [this] { showLoadingView(); });
+    platform::devLog(QStringLiteral("%1/ %2").arg(frameNumber % 4).arg(frameName));
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("selectedFrameIndexNotification"), cell,
+                                                       {{QStringLiteral("frameInfo"), QVariantList{frameNumber, frameName}}});
 }
 
 void PicFrameViewController::loadFramePictures(const QStringList &files)
 {
-    if (!appDelegate || !appDelegate->framePictures)
-        return;
-    appDelegate->framePictures->removeAll();
+    platform::PictureList &pictures = *m_services.greeting.framePictures;
+    pictures.removeAll();
     fTotalProgress = float(files.size());
     if (files.isEmpty())
         return;
@@ -120,52 +96,31 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
             platform::devLog(QStringLiteral("cannot read frame picture %1").arg(path));
             continue;
         }
-        appDelegate->framePictures->append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pictures.append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 
 void PicFrameViewController::selectedFrameIndexAction(const platform::Notification &notification)
 {
     platform::devLog(QStringLiteral("selectedFrameIndexAction"));
-    InterfaceSounds::playPageSwitch(appDelegate);
+    InterfaceSounds::playPageSwitch(m_services.sounds);
     requestLoadingView();
 
     const QVariantList info = notification.userInfo.value(QStringLiteral("frameInfo"));
     const int frameNumber = info.isEmpty() ? 0 : info.at(0).toInt();
     const QString frameName = info.size() > 1 ? info.at(1).toString() : QString();
-    if (appDelegate)
-        appDelegate->nPicFrameIndex = frameNumber;
+    m_services.greeting.nPicFrameIndex = frameNumber;
 
     const QStringList files = curFrameDict.value(frameName);
     const std::optional<QString> still = FrameFiles::stillPicture(files);
     loadFramePictures(files);
 
-    auto *capture = new TakePhotoViewController();
+    auto *capture = new TakePhotoViewController(m_services);
     if (!navigationController()) {
         capture->deleteLater();
         return;
     }
     navigationController()->pushViewController(capture, true);
     if (capture->frameImageView && still)
-        capture->frameImageView->setImage(QImage(*still).convertToFormat(QImage::Format_ARGB32_Premultiplied));
-}
-
-void PicFrameViewController::changePageTableViewAction(const platform::Notification *notification)
-{
-    int page = 0;
-    if (notification) {
-        const QVariantList info = notification->userInfo.value(QStringLiteral("current_page"));
-        if (!info.isEmpty())
-            page = info.first().toInt();
-    }
-    platform::devLogf("nPage = %d", page);
-    pageControl->setCurrentPage(page);
-}
-
-void PicFrameViewController::backAction(QObject *)
-{
-    InterfaceSounds::playPageSwitch(appDelegate);
-    requestLoadingView();
-    if (navigationController())
-        navigationController()->popViewController(true);
+        capture->frameImageView->setImage(pictureFile(*still));
 }

@@ -1,52 +1,44 @@
 #pragma once
 
 #include "app/ThemeFolders.h"
-#include "platform/ui/Screen.h"
+#include "themes/PagedPicker.h"
 
 #include <QStringList>
 
-class AppDelegate;
-class FrameTableViewController;
-class QPushButton;
-
 namespace platform {
 struct Notification;
-namespace ui {
-class BusyIndicator;
-class PageIndicator;
-} // namespace ui
-} // namespace platform
+}
 
-// The frame picker: the frames of the chosen theme on sideways pages. A tap loads the frame's
-// picture sequence into the shared state and opens the capture screen.
-class PicFrameViewController : public platform::ui::Screen
+// The frame picker: the frames of the chosen theme (Greeting::nThemeIndex) on sideways pages. A
+// tap loads the frame's picture sequence into the greeting and opens the capture screen.
+// The theme browser makes a new one for every visit.
+class PicFrameViewController : public PagedPicker
 {
     Q_OBJECT
 public:
-    explicit PicFrameViewController(QWidget *parent = nullptr); // layout "PicFrameViewController"
-    ~PicFrameViewController() override;
+    explicit PicFrameViewController(const AppServices &services, QWidget *parent = nullptr); // layout "PicFrameViewController"
 
-    FrameTableViewController *frameTableViewController = nullptr;
-    platform::ui::PageIndicator *pageControl = nullptr;
-    platform::ui::BusyIndicator *actIndicator = nullptr;
-    float fCurProgress = 0.0f;
-    float fTotalProgress = 0.0f;
-    AppDelegate *appDelegate = nullptr;
+    SlotTableViewController *frameTableViewController() const { return tableViewController; }
+
+    float fCurProgress = 0.0f;   // files examined so far by the picture loader
+    float fTotalProgress = 0.0f; // files handed to it
     ThemeFolders::FolderMap curFrameDict;
-    QPushButton *backBtn = nullptr;
 
-    void initNotifications();
-    void showLoadingView();
+    // The frame names in page order: the map has none of its own, so they are sorted, which
+    // keeps pages and slots the same on every run.
+    QStringList frameNames() const;
+
     void loadFramePictures(const QStringList &files);
+    // Handler of selectedFrameIndexNotification (frameInfo: [frame number, frame name]).
     void selectedFrameIndexAction(const platform::Notification &notification);
-    void changePageTableViewAction(const platform::Notification *notification);
-    void backAction(QObject *sender);
 
 protected:
-    void loadView() override;
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    Chrome setUpLayout() override;
+    void pickerDidLoad() override;
+    int itemCount() override;
+    SlotContent contentOf(int frameNumber) override;
+    void slotTapped(SlotCell *cell, int frameNumber, const QString &frameName) override;
 
 private:
-    void requestLoadingView();
+    QStringList m_frameNames;
 };

@@ -1,64 +1,33 @@
 #pragma once
 
-#include "platform/ui/Screen.h"
-#include "transfer/HTTPFileManager.h"
-
-class AppDelegate;
-class QPushButton;
-class ThemeTableViewController;
+#include "themes/PagedPicker.h"
 
 namespace platform {
 struct Notification;
-namespace ui {
-class BusyIndicator;
-class PageIndicator;
-} // namespace ui
-} // namespace platform
+}
 
-// The theme browser: the six themes on sideways pages, their downloads and unpacking. The
-// main menu makes it once and pushes it again on every visit.
-class ThemeViewController : public platform::ui::Screen, public HTTPFileManagerDelegate
+// The theme browser: the six themes on sideways pages with the badges of their download state.
+// A tap on a finished theme opens its frame picker; a tap on any other asks the theme library
+// to download it. The main menu makes it once and pushes it again on every visit.
+class ThemeViewController : public PagedPicker
 {
     Q_OBJECT
 public:
-    explicit ThemeViewController(QWidget *parent = nullptr); // layout "ThemeViewController"
-    ~ThemeViewController() override;
+    explicit ThemeViewController(const AppServices &services, QWidget *parent = nullptr); // layout "ThemeViewController"
 
-    ThemeTableViewController *themeTableViewController = nullptr;
-    platform::ui::PageIndicator *pageControl = nullptr;
-    platform::ui::BusyIndicator *actIndicator = nullptr;
-    AppDelegate *appDelegate = nullptr;
-    QPushButton *backBtn = nullptr;
+    SlotTableViewController *themeTableViewController() const { return tableViewController; }
 
-    void initNotifications();
-    void showLoadingView();
+    // Handlers of the slot notifications (PageIndex: [theme index]; themeIndex: [theme index, progress bar]).
     void selectedIndexPageAction(const platform::Notification &notification);
-    // Without a notification the indicator goes to page 0.
-    void changePageTableViewAction(const platform::Notification *notification);
-    void backAction(QObject *sender);
-
-    // Downloads and unpacking.
-    void initHTTPFileManager();
     void downloadAction(const platform::Notification &notification);
-    void updateDownloadStatus(qint32 themeId, const QString &status);
-    void OnHTTPFileComplete(HTTPFileManager *manager, platform::HTTPRequest *theRequest, const QString &path,
-                            const QString &groupName, const QVariant &tagid) override;
-    void OnHTTPFileError(HTTPFileManager *manager, platform::HTTPRequest *theRequest, const QString &url,
-                         const QVariant &tagid) override;
-    // Theme archives are never posted.
-    void OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &) override {}
-    void OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &) override {}
 
 protected:
-    void loadView() override;
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    Chrome setUpLayout() override;
+    int itemCount() override;
+    SlotContent contentOf(int themeIndex) override;
+    void slotTapped(SlotCell *cell, int themeIndex, const QString &title) override;
+    void pickerDidLoad() override;
 
 private:
-    void requestLoadingView();
-    void reloadThemeList();
+    void showProgress(int themeIndex, double fraction);
 };
-
-// The first point of the sideways list below the screen's top: 90 points on the tall phone
-// screen (640 x 1136 pixels), 46 otherwise.
-int listTopForScreen();

@@ -6,14 +6,13 @@
 
 #include "composer/FrameComposition.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QWidget>
 
 #include <sched.h>
 #include <unistd.h>
@@ -138,7 +137,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     pinToOneCore();
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
     int repeats = 7;
     QString pngDir;
@@ -167,14 +166,9 @@ int main(int argc, char **argv)
 
     // The composer screen: frame view below a 44-point bar, accessory turned 30 degrees and
     // pinched to 1.5, dragged partly over the frame's border.
-    QWidget screen;
-    screen.resize(320, 568);
     const QRectF frameViewRect(0, 44, 320, 480);
-    platform::ui::ImageView accessoryView(&screen);
-    accessoryView.setBoundsSize(QSizeF(accessories.first().size()));
-    accessoryView.setCenter(QPointF(230, 150));
-    accessoryView.setTransform(QTransform().rotate(30).scale(1.5, 1.5));
-    accessoryView.show();
+    const AccessoryPlacement placement{QPointF(230, 150), QSizeF(accessories.first().size()),
+                                       QTransform().rotate(30).scale(1.5, 1.5)};
 
     // Composition logs a line per picture; keep it off the figures unless asked for.
     int savedStderr = -1;
@@ -205,10 +199,10 @@ int main(int argc, char **argv)
                 figure.withAccessory ? accessories : QList<QImage>());
             auto headFramePictures = std::make_shared<platform::PictureList>();
             auto readyPictures = std::make_shared<platform::PictureList>();
-            accessoryView.setVisible(figure.withAccessory);
             FrameComposition composition({headPictures, framePictures, accessoryPictures, headFramePictures,
                                           readyPictures},
-                                         frameViewRect, &accessoryView);
+                                         frameViewRect,
+                                         figure.withAccessory ? std::optional(placement) : std::nullopt);
             QElapsedTimer timer;
             timer.start();
             composition.combineHeadFrameImage();

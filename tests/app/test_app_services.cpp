@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchScreens.h"
+#include "app/StatusTokens.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/AudioPlayer.h"
@@ -14,9 +15,15 @@ namespace {
 class NoScreens : public LaunchScreens
 {
 public:
-    MainMenuScreen *makeMainMenu(const QString &) override { return nullptr; }
-    platform::ui::Screen *makeIntroduction() override { return nullptr; }
-    SplashScreen *makeSplash() override { return nullptr; }
+    platform::ui::Window *makeWindow(const QSize &) override { return nullptr; }
+    MainMenu *makeMainMenu(const QString &, const AppServices &) override { return nullptr; }
+    platform::ui::NavigationController *makeNavigationStack(MainMenu *) override { return nullptr; }
+    void showIntroduction() override {}
+    void showNavigationStack() override {}
+    SplashViewController *showSplash(const QString &) override { return nullptr; }
+    void fadeSplash() override {}
+    void makeKeyAndVisible() override {}
+    void showAlert(const QString &, const QString &) override {}
 };
 } // namespace
 
@@ -35,28 +42,67 @@ private slots:
         AppDelegate first(m_screens);
         first.initFlags();
         const QRegularExpression hex(QStringLiteral("^[0-9A-F]{32}$"));
-        for (const QString &token : {first.undownloadFlag, first.continueFlag, first.finishedFlag})
+        for (const QString &token : {first.undownloadFlag(), first.continueFlag(), first.finishedFlag()})
             QVERIFY2(hex.match(token).hasMatch(), qPrintable(token));
-        QVERIFY(first.undownloadFlag != first.continueFlag);
-        QVERIFY(first.continueFlag != first.finishedFlag);
-        QVERIFY(first.undownloadFlag != first.finishedFlag);
+        QVERIFY(first.undownloadFlag() != first.continueFlag());
+        QVERIFY(first.continueFlag() != first.finishedFlag());
+        QVERIFY(first.undownloadFlag() != first.finishedFlag());
 
-        // Hashes of "<salt>+-1", "<salt>+0", "<salt>+1".
         const QString salt = platform::Settings::instance().tokenSalt();
-        QCOMPARE(salt.size(), 34);
-        QCOMPARE(first.undownloadFlag, first.MD5(salt + QStringLiteral("+-1")));
-        QCOMPARE(first.finishedFlag, first.MD5(salt + QStringLiteral("+1")));
+        QVERIFY(StatusTokens::isValidSalt(salt));
+        QCOMPARE(first.undownloadFlag(), first.MD5(salt + QStringLiteral("+-1")));
+        QCOMPARE(first.finishedFlag(), first.MD5(salt + QStringLiteral("+1")));
 
         AppDelegate again(m_screens);
         again.initFlags();
-        QCOMPARE(again.finishedFlag, first.finishedFlag);
+        QCOMPARE(again.finishedFlag(), first.finishedFlag());
 
         platform::Settings::instance().setValue("token-salt", QStringLiteral("another salt of thirty-four chars!"));
         AppDelegate salted(m_screens);
         salted.initFlags();
-        QVERIFY(salted.undownloadFlag != first.undownloadFlag);
-        QVERIFY(salted.continueFlag != first.continueFlag);
-        QVERIFY(salted.finishedFlag != first.finishedFlag);
+        QVERIFY(salted.undownloadFlag() != first.undownloadFlag());
+        QVERIFY(salted.continueFlag() != first.continueFlag());
+        QVERIFY(salted.finishedFlag() != first.finishedFlag());
+    }
+
+    // The hashed texts are "<salt>+-1", "<salt>+0" and "<salt>+1" whatever the salt holds:
+    // placeholders of a format string in it stay as they are.
+    void tokensHashTheSaltAsItIs_data()
+    {
+        QTest::addColumn<QString>("salt");
+        QTest::newRow("plain") << QStringLiteral("Miravelt-status-salt/2013#greeting");
+        QTest::newRow("placeholders") << QStringLiteral("salt %1 with %2 and %3 placeholder");
+        QTest::newRow("percent signs") << QStringLiteral("%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%");
+    }
+    void tokensHashTheSaltAsItIs()
+    {
+        QFETCH(QString, salt);
+        QVERIFY(StatusTokens::isValidSalt(salt));
+        const auto md5 = [](const QString &text) {
+            return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+        };
+        const StatusTokens tokens = StatusTokens::derive(salt);
+        QCOMPARE(tokens.undownloadFlag, md5(salt + QStringLiteral("+-1")));
+        QCOMPARE(tokens.continueFlag, md5(salt + QStringLiteral("+0")));
+        QCOMPARE(tokens.finishedFlag, md5(salt + QStringLiteral("+1")));
+    }
+
+    void saltMustBe34PrintableAsciiCharacters_data()
+    {
+        QTest::addColumn<QString>("salt");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("34 printable") << QStringLiteral("0123456789 abcdefghijklmnopqrstuv~") << true;
+        QTest::newRow("33") << QStringLiteral("0123456789abcdefghijklmnopqrstuvw") << false;
+        QTest::newRow("35") << QStringLiteral("0123456789abcdefghijklmnopqrstuvwxy") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("a tab") << QStringLiteral("0123456789abcdefghijklmnopqrstuv\tw") << false;
+        QTest::newRow("not ASCII") << QStringLiteral("0123456789abcdefghijklmnopqrstuvé!") << false;
+    }
+    void saltMustBe34PrintableAsciiCharacters()
+    {
+        QFETCH(QString, salt);
+        QFETCH(bool, valid);
+        QCOMPARE(StatusTokens::isValidSalt(salt), valid);
     }
 
     void md5TextForm_data()

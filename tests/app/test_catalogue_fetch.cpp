@@ -1,38 +1,26 @@
-#include "app/AppDelegate.h"
-#include "app/LaunchScreens.h"
-#include "platform/foundation/Application.h"
+#include "app/ThemeLibrary.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
-#include "platform/ui/AlertView.h"
 #include "server/support_ServerProcess.h"
 #include "store/MGZStoreManager.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-class NoScreens : public LaunchScreens
-{
-public:
-    MainMenuScreen *makeMainMenu(const QString &) override { return nullptr; }
-    platform::ui::Screen *makeIntroduction() override { return nullptr; }
-    SplashScreen *makeSplash() override { return nullptr; }
-};
-
 // The parts of the launch that the catalogue needs: tokens and the store.
 struct Core
 {
-    NoScreens screens;
-    AppDelegate delegate{screens};
+    ThemeLibrary delegate;
+    QSignalSpy firstUse{&delegate, &ThemeLibrary::firstUseNeedsServer};
     explicit Core(const QString &home)
     {
         platform::HomeDirectory::setPath(home);
-        platform::Application::shared().setDelegate(&delegate);
         delegate.initFlags();
         delegate.initDataBase();
     }
-    ~Core() { platform::Application::shared().setDelegate(nullptr); }
 
     // One fetch, waited for by its visible results.
     bool fetch(const std::function<bool()> &done)
@@ -41,12 +29,6 @@ struct Core
         return QTest::qWaitFor(done, 10000);
     }
 };
-
-void dismissAlerts()
-{
-    while (platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlert())
-        alert->pressButton(0);
-}
 } // namespace
 
 class CatalogueFetchTest : public QObject
@@ -68,18 +50,14 @@ private slots:
         QVERIFY2(m_server.start({QStringLiteral("--content"), m_content.path()}), m_server.log().constData());
     }
 
-    void cleanup()
-    {
-        dismissAlerts();
-        platform::Settings::instance().reset();
-    }
+    void cleanup() { platform::Settings::instance().reset(); }
 
     void catalogueIsStoredAndRefreshed()
     {
         QTemporaryDir home;
         platform::Settings::instance().setServer(m_server.baseUrl());
         Core core(home.path());
-        AppDelegate &d = core.delegate;
+        ThemeLibrary &d = core.delegate;
         QVERIFY(core.fetch([&] { return d.DataArray.has_value(); }));
         QVERIFY(d.bServerEnabled);
         QVERIFY(d.getItemsDict.has_value());
@@ -95,7 +73,7 @@ private slots:
         QVERIFY(core.fetch([&] { return d.DataArray.has_value(); }));
         QCOMPARE(d.storeManager->getStatusById(2), std::optional<QString>(d.finishedFlag));
         QCOMPARE(d.storeManager->getStatusById(3), std::optional<QString>(d.undownloadFlag));
-        QVERIFY(!platform::ui::AlertView::visibleAlert());
+        QCOMPARE(core.firstUse.count(), 0);
     }
 
     void invalidHostPageDisablesTheServerOnly()
@@ -106,13 +84,13 @@ private slots:
         QTemporaryDir home;
         platform::Settings::instance().setServer(strict.baseUrl());
         Core core(home.path());
-        AppDelegate &d = core.delegate;
+        ThemeLibrary &d = core.delegate;
         d.bServerEnabled = true;
         QVERIFY(core.fetch([&] { return !d.bServerEnabled; }));
         QVERIFY(!d.DataArray);
         QVERIFY(!d.storeManager->DataBaseInitStatus());
         QTest::qWait(100);
-        QVERIFY(!platform::ui::AlertView::visibleAlert());
+        QCOMPARE(core.firstUse.count(), 0);
     }
 
     void answerThatIsNotACatalogue()
@@ -120,7 +98,7 @@ private slots:
         QTemporaryDir home;
         platform::Settings::instance().setServer(m_server.baseUrl());
         Core core(home.path());
-        AppDelegate &d = core.delegate;
+        ThemeLibrary &d = core.delegate;
         QNetworkAccessManager control;
         QScopedPointer<QNetworkReply> reply(control.get(QNetworkRequest(m_server.url(
             QStringLiteral("/_fault?mode=status&code=500&path=/client/ios/json_data&times=1")))));
@@ -137,13 +115,9 @@ private slots:
         QTemporaryDir home;
         platform::Settings::instance().setServer(QStringLiteral("http://127.0.0.1:1"));
         Core core(home.path());
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
             core.delegate.getDataInfo();
-            QTRY_VERIFY_WITH_TIMEOUT(platform::ui::AlertView::visibleAlert(), 10000);
-            QCOMPARE(platform::ui::AlertView::visibleAlert()->title(), QStringLiteral("提示信息"));
-            QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), QStringLiteral("首次使用，需要连接服务器。"));
-            QCOMPARE(platform::ui::AlertView::visibleAlert()->buttonTitles(), QStringList{QStringLiteral("确定")});
-            dismissAlerts();
+            QTRY_COMPARE_WITH_TIMEOUT(core.firstUse.count(), attempt, 10000);
         }
     }
 
@@ -159,7 +133,7 @@ private slots:
         Core core(home.path());
         core.delegate.getDataInfo();
         QTest::qWait(1500);
-        QVERIFY(!platform::ui::AlertView::visibleAlert());
+        QCOMPARE(core.firstUse.count(), 0);
         QVERIFY(!core.delegate.DataArray);
     }
 };

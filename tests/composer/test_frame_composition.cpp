@@ -3,14 +3,12 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QWidget>
 
 #include <cmath>
 #include <memory>
 
 using platform::PictureList;
 using platform::PictureListPtr;
-using platform::ui::ImageView;
 
 namespace {
 
@@ -54,24 +52,17 @@ struct Fixture
     PictureListPtr accessoryPictures = std::make_shared<PictureList>();
     PictureListPtr headFramePictures = std::make_shared<PictureList>();
     PictureListPtr readyPictures = std::make_shared<PictureList>();
-    QWidget screen;
-    ImageView *accessoryView = new ImageView(&screen);
     FrameComposition composition{
         {headPictures, framePictures, accessoryPictures, headFramePictures, readyPictures},
-        QRectF(0, 0, 320, 480), accessoryView};
-
-    Fixture() { accessoryView->hide(); }
+        QRectF(0, 0, 320, 480), std::nullopt};
+    AccessoryPlacement placement;
 
     // Places an accessory as the composer does: natural size of its first picture, then transform.
     void placeAccessory(const QList<QImage> &pictures, QPointF center, const QTransform &transform = {})
     {
         accessoryPictures->replaceAll(pictures);
-        accessoryView->setTransform(QTransform());
-        accessoryView->setBoundsSize(QSizeF(pictures.first().size()));
-        accessoryView->setCenter(center);
-        accessoryView->setTransform(transform);
-        accessoryView->setImage(pictures.first());
-        accessoryView->show();
+        placement = {center, QSizeF(pictures.first().size()), transform};
+        composition.setAccessory(placement);
     }
 };
 
@@ -178,7 +169,6 @@ void TestFrameComposition::accessoryPairing()
     QCOMPARE(qGreen(result[8].pixel(100, 100)), 10); // accessory 7 is followed by accessory 0
     QVERIFY(f.headFramePictures->isEmpty());
     QVERIFY(f.accessoryPictures->isEmpty());
-    QCOMPARE(f.accessoryView->image(), accessories[69 % 8]); // the view keeps the last picture used
 }
 
 void TestFrameComposition::stackingOrder()
@@ -332,10 +322,10 @@ void TestFrameComposition::turnedPicture()
     Fixture f;
     f.placeAccessory({picture}, QPointF(100, 100), transform);
 
-    const QImage turned = f.composition.rotatedImageFromImageView(f.accessoryView);
+    const QImage turned = f.composition.rotatedImageFromImageView(picture, f.placement);
     QCOMPARE(turned.size(), expectedSize);
     QCOMPARE(turned.pixel(redCorner), qRgb(255, 0, 0));
-    if (expectedSize == picture.size() && qFuzzyIsNull(f.accessoryView->rotationAngle()))
+    if (expectedSize == picture.size() && qFuzzyIsNull(f.placement.rotationAngle()))
         QCOMPARE(turned, picture);
 }
 
@@ -361,9 +351,10 @@ void TestFrameComposition::accessoryPlacement()
 
     Fixture f;
     f.composition.setFrameViewRect(QRectF(10, 20, 100, 150));
-    f.placeAccessory({solid(QSize(20, 20), qRgb(255, 255, 255))}, center, transform);
+    const QImage white = solid(QSize(20, 20), qRgb(255, 255, 255));
+    f.placeAccessory({white}, center, transform);
 
-    const QImage turned = f.composition.rotatedImageFromImageView(f.accessoryView);
+    const QImage turned = f.composition.rotatedImageFromImageView(white, f.placement);
     const QImage result = f.composition.accessoryAddImage(solid(QSize(50, 75), qRgba(0, 0, 0, 0)), turned);
     QCOMPARE(result.size(), QSize(100, 150));
     QCOMPARE(opaqueArea(result), covered);
@@ -407,8 +398,7 @@ void TestFrameComposition::stagesMatchPerEntryOperations()
     for (int i = 0; i < 7; ++i) {
         const QImage expectedHeadFrame = f.composition.addImage(heads[i], frames[i % 3]);
         QVERIFY2(headFrames[i] == expectedHeadFrame, qPrintable(QString("head-frame picture %1").arg(i)));
-        f.accessoryView->setImage(accessories[i % 3]);
-        const QImage turned = f.composition.rotatedImageFromImageView(f.accessoryView);
+        const QImage turned = f.composition.rotatedImageFromImageView(accessories[i % 3], f.placement);
         const QImage expectedReady = f.composition.accessoryAddImage(expectedHeadFrame, turned);
         QVERIFY2(ready[i] == expectedReady, qPrintable(QString("final picture %1").arg(i)));
     }

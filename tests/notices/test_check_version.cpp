@@ -3,7 +3,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
-#include "platform/ui/AlertView.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
@@ -13,7 +12,6 @@
 #include <QtTest>
 
 using platform::PropertyList;
-using platform::ui::AlertView;
 
 namespace {
 QByteArray pushDocument(const QByteArray &version, const QByteArray &link = "https://example.com/app",
@@ -29,11 +27,20 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void dismissAlerts()
+// What the user would be shown: every notice asked for, in order.
+struct ShownNotices : VersionNoticePresenter
 {
-    while (AlertView *alert = AlertView::visibleAlert())
-        alert->pressButton(0);
-}
+    struct Notice
+    {
+        QString title;
+        QString message;
+    };
+    QList<Notice> shown;
+    void showVersionNotice(CheckVersionController &, const QString &title, const QString &message) override
+    {
+        shown.append({title, message});
+    }
+};
 } // namespace
 
 class CheckVersionTest : public QObject
@@ -90,7 +97,6 @@ private slots:
 
     void cleanup()
     {
-        dismissAlerts();
         platform::Settings::instance().reset();
         platform::HomeDirectory::setPath(QString());
     }
@@ -98,7 +104,8 @@ private slots:
     // First run stores, the same number is silent, a rise shows the notice once.
     void noticeShowsOncePerRise()
     {
-        CheckVersionController controller;
+        ShownNotices notices;
+        CheckVersionController controller(&notices);
         serve(pushDocument("3"));
         check(controller);
         const std::optional<QVariantMap> first = PropertyList::readDictionary(versionFile());
@@ -106,40 +113,41 @@ private slots:
         QCOMPARE(first->value(QStringLiteral("VERSION")), QVariant(qint64(3)));
         QCOMPARE(first->value(QStringLiteral("PUSH")).toMap().value(QStringLiteral("LINK")).toString(),
                  QStringLiteral("https://example.com/app"));
-        QVERIFY(!AlertView::visibleAlert());
+        QVERIFY(notices.shown.isEmpty());
 
         // Same number, new blessing: stored, still silent.
         serve(pushDocument("3", "https://example.com/app", "万事如意"));
         check(controller);
         QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("BLESSING_MSG")).toString(),
                  QStringLiteral("万事如意"));
-        QVERIFY(!AlertView::visibleAlert());
+        QVERIFY(notices.shown.isEmpty());
 
         serve(pushDocument("4", "https://example.com/new"));
         check(controller);
-        AlertView *notice = AlertView::visibleAlert();
-        QVERIFY(notice);
-        QCOMPARE(notice->title(), QStringLiteral("新版本"));
-        QCOMPARE(notice->message(), QStringLiteral("快去下载吧！"));
-        QCOMPARE(notice->buttonTitles(), (QStringList{QStringLiteral("取消"), QStringLiteral("下载")}));
+        QCOMPARE(notices.shown.size(), 1);
+        QCOMPARE(notices.shown.last().title, QStringLiteral("新版本"));
+        QCOMPARE(notices.shown.last().message, QStringLiteral("快去下载吧！"));
         QVERIFY(controller.bVersionFlag);
         // The rise is on disk before any button is pressed.
         QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("VERSION")), QVariant(qint64(4)));
 
-        // Checks while the notice is up add no second one; a further rise takes over the one up.
+        // A check with the same number while the notice is up asks for nothing; a further rise
+        // asks again, and the answer then opens the newer link.
         check(controller);
+        QCOMPARE(notices.shown.size(), 1);
         serve(pushDocument("5", "https://example.com/newer"));
         check(controller);
-        QCOMPARE(AlertView::visibleAlert(), notice);
-        QCOMPARE(AlertView::queuedCount(), 0);
+        QCOMPARE(notices.shown.size(), 2);
         QCOMPARE(PropertyList::readDictionary(versionFile())->value(QStringLiteral("VERSION")), QVariant(qint64(5)));
 
-        notice->pressButton(1);
+        controller.alertViewClickedButtonAtIndex(CheckVersionController::kDownloadButtonIndex);
         QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/newer"))});
         QVERIFY(!controller.bVersionFlag);
 
+        // An answer without a notice up does nothing.
+        controller.alertViewClickedButtonAtIndex(CheckVersionController::kDownloadButtonIndex);
         check(controller);
-        QVERIFY(!AlertView::visibleAlert());
+        QCOMPARE(notices.shown.size(), 2);
         QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
     }
 
@@ -179,9 +187,10 @@ private slots:
         const QByteArray before = readAll(versionFile());
         serve(fetched);
 
-        CheckVersionController controller;
+        ShownNotices notices;
+        CheckVersionController controller(&notices);
         check(controller);
-        QCOMPARE(AlertView::visibleAlert() != nullptr, notice);
+        QCOMPARE(notices.shown.size(), notice ? 1 : 0);
         QCOMPARE(controller.bVersionFlag, notice);
         const std::optional<QVariantMap> after = PropertyList::readDictionary(versionFile());
         QVERIFY(after);
@@ -212,11 +221,11 @@ private slots:
         QFETCH(bool, opened);
         storeVersion(qint64(1));
         serve(pushDocument("2", link));
-        CheckVersionController controller;
+        ShownNotices notices;
+        CheckVersionController controller(&notices);
         check(controller);
-        AlertView *notice = AlertView::visibleAlert();
-        QVERIFY(notice);
-        notice->pressButton(button);
+        QCOMPARE(notices.shown.size(), 1);
+        controller.alertViewClickedButtonAtIndex(button);
         QCOMPARE(platform::UrlOpener::openedUrls().size(), opened ? 1 : 0);
         if (opened)
             QCOMPARE(platform::UrlOpener::openedUrls().first().toString().toLower(), QString::fromUtf8(link).toLower());
@@ -257,9 +266,10 @@ private slots:
             serve(body);
         }
 
-        CheckVersionController controller;
+        ShownNotices notices;
+        CheckVersionController controller(&notices);
         check(controller);
-        QVERIFY(!AlertView::visibleAlert());
+        QVERIFY(notices.shown.isEmpty());
         QVERIFY(!controller.bVersionFlag);
         QCOMPARE(QFile::exists(versionFile()), withFile);
         QCOMPARE(readAll(versionFile()), before);

@@ -36,14 +36,14 @@ private slots:
             QVERIFY(pref("firstLaunch"));
 
             // The state at the end of launch.
-            for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures}) {
+            for (const auto &list : {d.headPictures(), d.framePictures(), d.accessoryPictures(), d.readyPictures(), d.headFramePictures()}) {
                 QVERIFY(list);
                 QVERIFY(list->isEmpty());
             }
-            QCOMPARE(d.nThemeIndex, 0);
-            QCOMPARE(d.nPicFrameIndex, 0);
-            QCOMPARE(d.undownloadFlag.size(), 32);
-            QVERIFY(d.storeManager);
+            QCOMPARE(d.nThemeIndex(), 0);
+            QCOMPARE(d.nPicFrameIndex(), 0);
+            QCOMPARE(d.undownloadFlag().size(), 32);
+            QVERIFY(d.storeManager());
             QVERIFY(QFile::exists(home.filePath(QStringLiteral("Library/Caches/data.sqlite"))));
             QVERIFY(QFileInfo(home.filePath(QStringLiteral("Library/Caches/data"))).isDir());
             QVERIFY(d.navController->isNavigationBarHidden());
@@ -75,9 +75,9 @@ private slots:
         LaunchedApp app(home.path());
         AppDelegate &d = app.delegate();
         QVERIFY(d.window->rootViewController() == d.navController);
-        SplashViewController *splash = qobject_cast<SplashViewController *>(d.splashViewController);
+        SplashViewController *splash = d.splashViewController;
         QVERIFY(splash);
-        QVERIFY(splash->parentWidget() == d.viewController); // on the main menu, not the window
+        QVERIFY(splash->parentWidget() == dynamic_cast<QWidget *>(d.viewController)); // on the main menu, not the window
         QCOMPARE(splash->imageView->image().size(), QSize(640, 960)); // Default@2x.png
         QElapsedTimer clock;
         clock.start();
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(clock.elapsed() >= 1900);
         QTRY_COMPARE_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash), 0.0, 2500);
         QVERIFY(clock.elapsed() >= 2900);
-        QVERIFY(splash->parentWidget() == d.viewController); // stays, fully transparent
+        QVERIFY(splash->parentWidget() == dynamic_cast<QWidget *>(d.viewController)); // stays, fully transparent
     }
 
     void padUsesItsOwnLayoutAndSplash()
@@ -95,11 +95,11 @@ private slots:
         QTemporaryDir home;
         LaunchedApp app(home.path(), QStringLiteral("pad"));
         AppDelegate &d = app.delegate();
-        auto *menu = qobject_cast<ViewController *>(d.viewController);
+        auto *menu = dynamic_cast<ViewController *>(d.viewController);
         QVERIFY(menu);
         QCOMPARE(menu->layoutName(), QStringLiteral("ViewController_iPad"));
         QCOMPARE(d.window->size(), QSize(768, 1024));
-        auto *splash = qobject_cast<SplashViewController *>(d.splashViewController);
+        SplashViewController *splash = d.splashViewController;
         QCOMPARE(splash->imageView->image().size(), QSize(1536, 2048)); // Lanuch_iPad.png
     }
 

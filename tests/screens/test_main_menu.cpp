@@ -29,7 +29,7 @@ class MainMenuTest : public QObject
     ServerProcess m_server;
     std::unique_ptr<LaunchedApp> m_app;
 
-    ViewController *menu() { return qobject_cast<ViewController *>(m_app->delegate().viewController); }
+    ViewController *menu() { return dynamic_cast<ViewController *>(m_app->delegate().viewController); }
     platform::ui::Window *window() { return m_app->delegate().window; }
     static void dismissAlerts()
     {
@@ -49,7 +49,7 @@ private slots:
         platform::UserDefaults::standard().setBool(QStringLiteral("everLaunched"), true);
         m_app = std::make_unique<LaunchedApp>(m_home.path());
         QVERIFY(menu());
-        QTRY_VERIFY(m_app->delegate().DataArray.has_value() || !m_app->delegate().bServerEnabled);
+        QTRY_VERIFY(m_app->delegate().DataArray().has_value() || !m_app->delegate().bServerEnabled());
         dismissAlerts();
     }
     void cleanupTestCase() { m_app.reset(); }
@@ -85,10 +85,10 @@ private slots:
     {
         AppDelegate &d = m_app->delegate();
         const QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
-        for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures})
+        for (const auto &list : {d.headPictures(), d.framePictures(), d.accessoryPictures(), d.readyPictures(), d.headFramePictures()})
             list->append(picture);
         menu()->startBtn->click();
-        for (const auto &list : {d.headPictures, d.framePictures, d.accessoryPictures, d.readyPictures, d.headFramePictures})
+        for (const auto &list : {d.headPictures(), d.framePictures(), d.accessoryPictures(), d.readyPictures(), d.headFramePictures()})
             QVERIFY(list->isEmpty());
         QVERIFY(d.avaPlayer); // the page sound
         // The theme browser, made once and pushed again on every start.

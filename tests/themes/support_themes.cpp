@@ -1,16 +1,12 @@
 #include "support_themes.h"
 
-#include "platform/foundation/Application.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Window.h"
-#include "themes/CustomBookCell.h"
-#include "themes/CustomFrameCell.h"
+#include "themes/SlotCell.h"
 #include "themes/ThemeViewController.h"
 
 #ifdef MIRAVELT_HAVE_RESOURCES
@@ -22,74 +18,60 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QtTest>
 
-namespace {
-
-class StandInMenu : public MainMenuScreen
-{
-public:
-    StandInMenu() { setObjectName(QStringLiteral("ViewController")); }
-    void versonCheckBox() override {}
-};
-
-class StandInSplash : public SplashScreen
-{
-public:
-    platform::ui::ImageView *pictureView() override { return &m_picture; }
-
-private:
-    platform::ui::ImageView m_picture{this};
-};
-
-} // namespace
-
-MainMenuScreen *StandInLaunchScreens::makeMainMenu(const QString &) { return new StandInMenu(); }
-platform::ui::Screen *StandInLaunchScreens::makeIntroduction() { return new platform::ui::Screen(); }
-SplashScreen *StandInLaunchScreens::makeSplash() { return new StandInSplash(); }
-
-ThemesApp::ThemesApp(const QString &home, const QString &serverBase)
+ThemesFixture::ThemesFixture(const QString &home, const QString &serverBase, const QString &device)
 {
 #ifdef MIRAVELT_HAVE_RESOURCES
     miravelt_resources_init();
 #endif
     platform::HomeDirectory::setPath(home);
-    platform::UserDefaults &defaults = platform::UserDefaults::standard();
-    defaults.reload();
-    // Not a first launch: the navigation stack is the root at once.
-    defaults.setBool(QStringLiteral("everLaunched"), true);
-    defaults.setBool(QStringLiteral("firstLaunch"), false);
-    platform::DeviceFacts::current().setModelName(QStringLiteral("phone"));
+    platform::DeviceFacts::current().setModelName(device);
     platform::Settings &settings = platform::Settings::instance();
     settings.reset();
-    settings.setServer(serverBase.isEmpty() ? QStringLiteral("http://127.0.0.1:1") : serverBase);
+    if (!serverBase.isEmpty())
+        settings.setServer(serverBase);
     settings.setValue("probe-host", QStringLiteral("127.0.0.1"));
 
-    m_delegate = std::make_unique<AppDelegate>(m_screens);
-    platform::Application::shared().setDelegate(m_delegate.get());
-    platform::Application::shared().launch();
+    m_library.initFlags();
+    m_library.initDataBase();
+    if (!serverBase.isEmpty())
+        m_library.getDataInfo();
+
+    // The navigation stack's root stands for the main menu.
+    m_window = std::make_unique<platform::ui::Window>(platform::DeviceFacts::current().screenPoints());
+    auto *menu = new platform::ui::Screen();
+    menu->setObjectName(QStringLiteral("ViewController"));
+    m_navigation = new platform::ui::NavigationController(menu);
+    m_window->setRootViewController(m_navigation);
+    m_window->makeKeyAndVisible();
 }
 
-ThemesApp::~ThemesApp()
+ThemesFixture::~ThemesFixture()
 {
-    platform::Application::shared().setDelegate(nullptr);
     if (m_browser && !m_browser->parent())
         delete m_browser; // popped: kept by its creator, which is us
-    delete m_delegate->window;
-    m_delegate.reset();
+    m_window.reset();
     platform::Settings::instance().reset();
+    platform::DeviceFacts::current().setModelName(QStringLiteral("phone"));
 }
 
-ThemeViewController *ThemesApp::openThemeBrowser()
+bool ThemesFixture::waitForCatalogue()
+{
+    return QTest::qWaitFor([this] { return m_library.DataArray.has_value(); }, 10000);
+}
+
+ThemeViewController *ThemesFixture::openThemeBrowser()
 {
     if (!m_browser) {
-        m_browser = new ThemeViewController();
+        m_browser = new ThemeViewController(services());
         m_browser->setKeptByCreator(true);
     }
-    m_delegate->navController->pushViewController(m_browser, true);
+    m_navigation->pushViewController(m_browser, true);
     return m_browser;
 }
 
-platform::ui::Screen *ThemesApp::topScreen() const { return m_delegate->window->topScreen(); }
+platform::ui::Screen *ThemesFixture::topScreen() const { return m_window->topScreen(); }
 
 QList<ZipMember> themeArchive(const QString &themeName, const QStringList &frameNames)
 {
@@ -122,15 +104,7 @@ bool setServerFault(const QString &serverBase, const QString &query)
     return ok;
 }
 
-CustomBookCell *bookCell(platform::ui::PagedListView *list, int row)
-{
-    return qobject_cast<CustomBookCell *>(list->cellForRow(row));
-}
-
-CustomFrameCell *frameCell(platform::ui::PagedListView *list, int row)
-{
-    return qobject_cast<CustomFrameCell *>(list->cellForRow(row));
-}
+SlotCell *slotCell(platform::ui::PagedListView *list, int row) { return qobject_cast<SlotCell *>(list->cellForRow(row)); }
 
 void saveShot(QWidget *widget, const QString &name)
 {

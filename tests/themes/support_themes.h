@@ -1,49 +1,65 @@
 #pragma once
 
-#include "app/AppDelegate.h"
-#include "app/LaunchScreens.h"
-#include "support_zip.h"
+#include "app/AppServices.h"
+#include "app/Greeting.h"
+#include "app/SoundEffects.h"
+#include "app/ThemeLibrary.h"
+#include "support/TestZip.h"
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class SlotCell;
 class ThemeViewController;
-class CustomBookCell;
-class CustomFrameCell;
 
 namespace platform::ui {
+class NavigationController;
 class PagedListView;
-}
+class Screen;
+class Window;
+} // namespace platform::ui
 
-// The screens a launch needs, as plain stand-ins: these tests start at the theme browser.
-class StandInLaunchScreens : public LaunchScreens
+// Remembers the sounds asked for instead of playing them.
+class RecordedSounds : public SoundEffects
 {
 public:
-    MainMenuScreen *makeMainMenu(const QString &layoutName) override;
-    platform::ui::Screen *makeIntroduction() override;
-    SplashScreen *makeSplash() override;
+    void playBackgroundSoundEffect(const QString &path) override { played.append(path); }
+    QStringList played;
 };
 
-// A launched application in its own home folder, its catalogue fetched from serverBase
-// (empty: a port nobody answers). Torn down with the fixture.
-class ThemesApp
+// What the theme screens work with, without an application around them: a theme library set
+// up as the launch does (tokens, store, and a catalogue fetch from serverBase when one is
+// given), a greeting, and a window whose navigation stack opens the theme browser as the main
+// menu does. Torn down with the fixture.
+class ThemesFixture
 {
 public:
-    ThemesApp(const QString &home, const QString &serverBase);
-    ~ThemesApp();
-    ThemesApp(const ThemesApp &) = delete;
-    ThemesApp &operator=(const ThemesApp &) = delete;
+    ThemesFixture(const QString &home, const QString &serverBase, const QString &device = QStringLiteral("phone"));
+    ~ThemesFixture();
+    ThemesFixture(const ThemesFixture &) = delete;
+    ThemesFixture &operator=(const ThemesFixture &) = delete;
 
-    AppDelegate &app() { return *m_delegate; }
-    // The theme browser, made and pushed as the main menu does.
+    ThemeLibrary &library() { return m_library; }
+    Greeting &greeting() { return m_greeting; }
+    RecordedSounds &sounds() { return m_sounds; }
+    AppServices services() { return {m_greeting, m_library, m_sounds}; }
+    platform::ui::Window *window() const { return m_window.get(); }
+
+    // True once the catalogue has arrived (false after 10 s).
+    bool waitForCatalogue();
+    // The theme browser, made once and pushed again on every call, as the main menu does.
     ThemeViewController *openThemeBrowser();
     platform::ui::Screen *topScreen() const;
 
 private:
-    StandInLaunchScreens m_screens;
-    std::unique_ptr<AppDelegate> m_delegate;
+    Greeting m_greeting;
+    ThemeLibrary m_library;
+    RecordedSounds m_sounds;
+    std::unique_ptr<platform::ui::Window> m_window;
+    platform::ui::NavigationController *m_navigation = nullptr;
     QPointer<ThemeViewController> m_browser;
 };
 
@@ -54,8 +70,7 @@ QList<ZipMember> themeArchive(const QString &themeName, const QStringList &frame
 bool setServerFault(const QString &serverBase, const QString &query);
 
 // The visible cell of a sideways list showing row.
-CustomBookCell *bookCell(platform::ui::PagedListView *list, int row);
-CustomFrameCell *frameCell(platform::ui::PagedListView *list, int row);
+SlotCell *slotCell(platform::ui::PagedListView *list, int row);
 
 // With MIRAVELT_SHOTS=DIR set, saves a picture of the widget as DIR/name.png (to look at).
 void saveShot(QWidget *widget, const QString &name);

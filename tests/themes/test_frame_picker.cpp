@@ -8,10 +8,9 @@
 #include "platform/ui/PageIndicator.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Window.h"
-#include "themes/CustomFrameCell.h"
 #include "themes/FrameFiles.h"
-#include "themes/FrameTableViewController.h"
 #include "themes/PicFrameViewController.h"
+#include "themes/SlotCell.h"
 #include "themes/ThemeViewController.h"
 
 #include <QDir>
@@ -86,17 +85,14 @@ class FramePickerTest : public QObject
     struct Session
     {
         QTemporaryDir home;
-        std::unique_ptr<ThemesApp> fixture;
+        std::unique_ptr<ThemesFixture> fixture;
         ThemeViewController *browser = nullptr;
-        AppDelegate &app() { return fixture->app(); }
+        Greeting &app() { return fixture->greeting(); }
     };
 
     static void launch(Session &s)
     {
-        s.fixture = std::make_unique<ThemesApp>(s.home.path(), QString());
-        // The first-use alert of the failed catalogue fetch.
-        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
-        platform::ui::AlertView::visibleAlert()->pressButton(0);
+        s.fixture = std::make_unique<ThemesFixture>(s.home.path(), QString());
         s.browser = s.fixture->openThemeBrowser();
     }
 
@@ -127,20 +123,20 @@ private slots:
             {QStringLiteral("烛光"), {QStringLiteral("aframe_烛光.png"), QStringLiteral("01.png")}},
             {QStringLiteral("玫瑰"), {QStringLiteral("01.png"), QStringLiteral("02.png")}},
         });
-        AppDelegate &app = s.app();
+        Greeting &app = s.app();
         PicFrameViewController *picker = openTheme(s, kTheme);
         QVERIFY(picker);
         QCOMPARE(app.nThemeIndex, kTheme);
         QCOMPARE(picker->curFrameDict.size(), 5);
 
         // Five frames: two pages, the second with one slot.
-        platform::ui::PagedListView *list = picker->frameTableViewController->tableView;
+        platform::ui::PagedListView *list = picker->frameTableViewController()->tableView;
         QCOMPARE(list->objectName(), QStringLiteral("frameTable"));
         QCOMPARE(list->numberOfRows(), 2);
         QCOMPARE(picker->pageControl->numberOfPages(), 2);
-        CustomFrameCell *first = frameCell(list, 0);
+        SlotCell *first = slotCell(list, 0);
         QVERIFY(first);
-        const QStringList names = picker->frameTableViewController->frameNames();
+        const QStringList names = picker->frameNames();
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(first->labelText[k]->text(), names[k]);
             QVERIFY(!first->tmpBtn[k]->isHidden());
@@ -149,18 +145,18 @@ private slots:
         const int heart = int(names.indexOf(QStringLiteral("心动")));
         const QImage thumb = frameButton(picker, heart)->image(platform::ui::Button::State::Normal);
         QCOMPARE(thumb.pixel(5, 5), colourOf(QStringLiteral("aframe_心动.png")));
-        saveShot(app.window, QStringLiteral("frames-page1"));
+        saveShot(s.fixture->window(), QStringLiteral("frames-page1"));
 
         QWheelEvent notch(QPointF(160, 200), list->mapToGlobal(QPointF(160, 200)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(list, &notch);
         QTRY_COMPARE(picker->pageControl->currentPage(), 1);
-        CustomFrameCell *second = frameCell(list, 1);
+        SlotCell *second = slotCell(list, 1);
         QVERIFY(second);
         QCOMPARE(second->labelText[0]->text(), names[4]);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(second->tmpBtn[k]->isHidden(), k >= 1);
-        saveShot(app.window, QStringLiteral("frames-page2"));
+        saveShot(s.fixture->window(), QStringLiteral("frames-page2"));
 
         // Back to the first page; the tap loads the sequence pictures, in listing order.
         list->scrollToPage(0, false);
@@ -177,7 +173,7 @@ private slots:
         QCOMPARE(coloursOf(app.framePictures->snapshot()), coloursOf(sequence));
         QCOMPARE(coloursOf({capture->frameImageView->image()}), coloursOf(QStringList{sequence.first()}));
         QTest::qWait(50);
-        saveShot(app.window, QStringLiteral("frames-capture"));
+        saveShot(s.fixture->window(), QStringLiteral("frames-capture"));
 
         // Back and the same frame again: one copy of the sequence, not two.
         capture->backBtn->click();
@@ -205,7 +201,7 @@ private slots:
         Session s;
         launch(s);
         makeFrames({{QStringLiteral("星光"), files}});
-        AppDelegate &app = s.app();
+        Greeting &app = s.app();
         app.framePictures->append(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)); // left from an earlier frame
         PicFrameViewController *picker = openTheme(s, kTheme);
         QVERIFY(picker);
@@ -228,10 +224,10 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(s.app().nThemeIndex, 0);
         QVERIFY(picker->curFrameDict.isEmpty());
-        QCOMPARE(picker->frameTableViewController->tableView->numberOfRows(), 0);
-        QVERIFY(picker->frameTableViewController->tableView->visibleCells().isEmpty());
+        QCOMPARE(picker->frameTableViewController()->tableView->numberOfRows(), 0);
+        QVERIFY(picker->frameTableViewController()->tableView->visibleCells().isEmpty());
         QCOMPARE(picker->pageControl->numberOfPages(), 0);
-        saveShot(s.app().window, QStringLiteral("frames-none"));
+        saveShot(s.fixture->window(), QStringLiteral("frames-none"));
 
         // Back shows the theme browser again; the next tap makes a new picker.
         QPointer<PicFrameViewController> gone(picker);

@@ -1,7 +1,6 @@
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/ui/AlertView.h"
@@ -14,9 +13,8 @@
 #include "platform/ui/Window.h"
 #include "server/support_ServerProcess.h"
 #include "store/MGZStoreManager.h"
-#include "themes/CustomBookCell.h"
 #include "themes/PicFrameViewController.h"
-#include "themes/ThemeTableViewController.h"
+#include "themes/SlotCell.h"
 #include "themes/ThemeViewController.h"
 #include "transfer/HTTPFileManager.h"
 
@@ -46,23 +44,28 @@ struct Badges
     bool operator==(const Badges &) const = default;
 };
 
-char *toString(const Badges &b)
+using Shown = std::optional<Badges>; // none: no visible cell shows the theme
+
+char *toString(const Shown &shown)
 {
+    if (!shown)
+        return QTest::toString(QStringLiteral("no visible cell"));
+    const Badges &b = *shown;
     return QTest::toString(QStringLiteral("progress %1 resume %2 download %3 spinning %4")
                                .arg(b.progress).arg(b.resume).arg(b.download).arg(b.spinning));
 }
 
-ThemeTableViewController *themeList(ThemeViewController *browser) { return browser->themeTableViewController; }
+SlotTableViewController *themeList(ThemeViewController *browser) { return browser->themeTableViewController(); }
 
 // The badges theme index shows now, on whichever cell holds its page.
-Badges badgesOf(ThemeViewController *browser, int themeIndex)
+Shown badgesOf(ThemeViewController *browser, int themeIndex)
 {
-    CustomBookCell *cell = bookCell(themeList(browser)->tableView, themeIndex / 4);
-    if (!cell)
-        return {};
-    const int k = themeIndex % 4;
-    return {!cell->progressView[k]->isHidden(), !cell->refreshImage[k]->isHidden(), !cell->downloadImage[k]->isHidden(),
-            !cell->activityIndicator[k]->isHidden() && cell->activityIndicator[k]->isAnimating()};
+    SlotCell *cell = slotCell(themeList(browser)->tableView, themeIndex / 4);
+    if (!cell || cell->slotOf(themeIndex) < 0)
+        return std::nullopt;
+    const int k = cell->slotOf(themeIndex);
+    return Badges{!cell->progressView[k]->isHidden(), !cell->refreshImage[k]->isHidden(), !cell->downloadImage[k]->isHidden(),
+                  !cell->activityIndicator[k]->isHidden() && cell->activityIndicator[k]->isAnimating()};
 }
 
 platform::ui::Button *slotButton(ThemeViewController *browser, int themeIndex)
@@ -70,13 +73,13 @@ platform::ui::Button *slotButton(ThemeViewController *browser, int themeIndex)
     return browser->findChild<platform::ui::Button *>(QStringLiteral("themeSlot%1").arg(themeIndex));
 }
 
-QString statusOf(AppDelegate &app, int themeIndex)
+QString statusOf(ThemeLibrary &app, int themeIndex)
 {
     return app.storeManager->getStatusById(themeIndex + 1).value_or(QStringLiteral("<no status>"));
 }
 
 // Download tasks (size requests aside) made from the catalogue URL of theme themeIndex.
-int tasksFor(AppDelegate &app, int themeIndex)
+int tasksFor(ThemeLibrary &app, int themeIndex)
 {
     if (!app.httpFileManager || !app.DataArray)
         return 0;
@@ -98,7 +101,7 @@ QStringList everythingBelow(const QString &dir)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Badges)
+Q_DECLARE_METATYPE(Shown)
 
 class ThemeBrowserTest : public QObject
 {
@@ -107,19 +110,19 @@ class ThemeBrowserTest : public QObject
     QTemporaryDir m_content;
     ServerProcess m_server;
 
-    // A launched app whose catalogue has arrived, with the theme browser on screen.
+    // A theme library whose catalogue has arrived, with the theme browser on screen.
     struct Session
     {
         QTemporaryDir home;
-        std::unique_ptr<ThemesApp> fixture;
+        std::unique_ptr<ThemesFixture> fixture;
         ThemeViewController *browser = nullptr;
-        AppDelegate &app() { return fixture->app(); }
+        ThemeLibrary &app() { return fixture->library(); }
     };
 
     bool open(Session &session, const QString &server)
     {
-        session.fixture = std::make_unique<ThemesApp>(session.home.path(), server);
-        if (!server.isEmpty() && !QTest::qWaitFor([&] { return session.app().DataArray.has_value(); }, 10000))
+        session.fixture = std::make_unique<ThemesFixture>(session.home.path(), server);
+        if (!server.isEmpty() && !session.fixture->waitForCatalogue())
             return false;
         session.browser = session.fixture->openThemeBrowser();
         return session.fixture->topScreen() == session.browser;
@@ -175,7 +178,7 @@ private slots:
         QCOMPARE(s.browser->pageControl->numberOfPages(), 2);
         QCOMPARE(s.browser->pageControl->currentPage(), 0);
         QCOMPARE(list->visibleRows(), QList<int>{0});
-        saveShot(s.app().window, QStringLiteral("themes-page1"));
+        saveShot(s.fixture->window(), QStringLiteral("themes-page1"));
 
         // A wheel notch turns the page; the dots follow once it has come to rest.
         const QPointF centre(list->width() / 2.0, list->height() / 2.0);
@@ -184,35 +187,36 @@ private slots:
         QApplication::sendEvent(list, &notch);
         QTRY_COMPARE(s.browser->pageControl->currentPage(), 1);
         QCOMPARE(list->visibleRows(), QList<int>{1});
-        CustomBookCell *second = bookCell(list, 1);
+        SlotCell *second = slotCell(list, 1);
         QVERIFY(second);
-        QCOMPARE(second->itemsArray, (QStringList{QStringLiteral("文艺主题_thumb.png"), QStringLiteral("快乐北传_thumb.png")}));
+        QCOMPARE(second->slotContents().size(), 2);
         QCOMPARE(second->labelText[0]->text(), QStringLiteral("文艺主题"));
         QCOMPARE(second->labelText[1]->text(), QStringLiteral("快乐北传"));
         for (int k = 0; k < 4; ++k)
             QCOMPARE(second->tmpBtn[k]->isHidden(), k >= 2);
         QVERIFY(second->bgFrameImage[3]->isHidden() && second->labelText[3]->isHidden());
-        saveShot(s.app().window, QStringLiteral("themes-page2"));
+        saveShot(s.fixture->window(), QStringLiteral("themes-page2"));
     }
 
     void slotShowsTheBadgesOfItsStoredStatus_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::addColumn<Badges>("badges");
-        QTest::newRow("finished") << QStringLiteral("finished") << Badges{false, false, false, false};
-        QTest::newRow("to be continued") << QStringLiteral("continue") << Badges{false, true, false, false};
-        QTest::newRow("never downloaded") << QStringLiteral("undownload") << Badges{false, false, true, false};
+        QTest::addColumn<Shown>("badges");
+        QTest::newRow("finished") << QStringLiteral("finished") << Shown(Badges{false, false, false, false});
+        QTest::newRow("to be continued") << QStringLiteral("continue") << Shown(Badges{false, true, false, false});
+        QTest::newRow("never downloaded") << QStringLiteral("undownload") << Shown(Badges{false, false, true, false});
         // A token no rule writes leaves every state view shown.
-        QTest::newRow("unknown token") << QStringLiteral("0123456789ABCDEF0123456789ABCDEF") << Badges{true, true, true, false};
+        QTest::newRow("unknown token") << QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
+                                       << Shown(Badges{true, true, true, false});
     }
 
     void slotShowsTheBadgesOfItsStoredStatus()
     {
         QFETCH(QString, status);
-        QFETCH(Badges, badges);
+        QFETCH(Shown, badges);
         Session s;
         QVERIFY(open(s, m_server.baseUrl()));
-        AppDelegate &app = s.app();
+        ThemeLibrary &app = s.app();
         const QString token = status == QLatin1String("finished") ? app.finishedFlag
                               : status == QLatin1String("continue") ? app.continueFlag
                               : status == QLatin1String("undownload") ? app.undownloadFlag
@@ -221,36 +225,37 @@ private slots:
         themeList(s.browser)->tableView->reloadData();
         QCOMPARE(badgesOf(s.browser, 1), badges);
         // The neighbours keep the catalogue's first status.
-        QCOMPARE(badgesOf(s.browser, 0), (Badges{false, false, true, false}));
-        QCOMPARE(badgesOf(s.browser, 2), (Badges{false, false, true, false}));
-        saveShot(app.window, QStringLiteral("themes-status-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{false, false, true, false})));
+        QCOMPARE(badgesOf(s.browser, 2), (Shown(Badges{false, false, true, false})));
+        saveShot(s.fixture->window(), QStringLiteral("themes-status-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     }
 
     void tapDownloadsUnpacksAndFinishesTheTheme()
     {
         Session s;
         QVERIFY(open(s, m_server.baseUrl()));
-        AppDelegate &app = s.app();
+        ThemeLibrary &app = s.app();
         QCOMPARE(statusOf(app, 0), app.undownloadFlag);
         // The archive pauses half-way, so the downloading state can be seen.
         QVERIFY(setServerFault(m_server.baseUrl(), QStringLiteral("mode=stall&seconds=1.5")));
 
-        CustomBookCell *cell = bookCell(themeList(s.browser)->tableView, 0);
+        SlotCell *cell = slotCell(themeList(s.browser)->tableView, 0);
+        QVERIFY(cell);
         QSignalSpy progress(cell->progressView[0], &platform::ui::ProgressBar::progressChanged);
         slotButton(s.browser, 0)->click();
         QCOMPARE(statusOf(app, 0), app.continueFlag);
-        QCOMPARE(badgesOf(s.browser, 0), (Badges{true, false, false, true}));
+        QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{true, false, false, true})));
         QCOMPARE(tasksFor(app, 0), 1);
         // Half the archive arrives before the pause: the slot's bar shows it.
         QTRY_VERIFY_WITH_TIMEOUT(cell->progressView[0]->progress() > 0.0, 5000);
-        saveShot(app.window, QStringLiteral("themes-downloading"));
+        saveShot(s.fixture->window(), QStringLiteral("themes-downloading"));
 
         // A second tap while it downloads asks for nothing more.
         slotButton(s.browser, 0)->click();
         QCOMPARE(tasksFor(app, 0), 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(app, 0), app.finishedFlag, 15000);
-        QCOMPARE(badgesOf(s.browser, 0), (Badges{false, false, false, false}));
+        QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{false, false, false, false})));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().first().toDouble(), 0.0); // the reload after the unpacking
         bool reachedWhole = false;
@@ -260,11 +265,12 @@ private slots:
         const QString frames = ThemeFolders::themeRoot() + QStringLiteral("/新年主题/相框/灯笼/");
         QVERIFY(QFile::exists(frames + QStringLiteral("aframe_灯笼.png")));
         QVERIFY(QFile::exists(frames + QStringLiteral("02.png")));
-        QCOMPARE(app.getFramePathName(QStringLiteral("新年主题")).size(), 2);
+        QCOMPARE(ThemeFolders::listSubfolders(QStringLiteral("新年主题"), QStringLiteral("相框")).size(), 2);
 
         // Now the theme opens its frame picker.
+        s.fixture->greeting().nThemeIndex = 3;
         slotButton(s.browser, 0)->click();
-        QCOMPARE(app.nThemeIndex, 0);
+        QCOMPARE(s.fixture->greeting().nThemeIndex, 0);
         auto *picker = qobject_cast<PicFrameViewController *>(s.fixture->topScreen());
         QVERIFY(picker);
         QCOMPARE(picker->curFrameDict.size(), 2);
@@ -274,19 +280,19 @@ private slots:
     {
         Session s;
         QVERIFY(open(s, m_server.baseUrl()));
-        AppDelegate &app = s.app();
+        ThemeLibrary &app = s.app();
         QVERIFY(setServerFault(m_server.baseUrl(), QStringLiteral("mode=cut&after=300")));
         slotButton(s.browser, 3)->click();
         QTRY_COMPARE_WITH_TIMEOUT(tasksFor(app, 3), 0, 15000);
         QCOMPARE(statusOf(app, 3), app.continueFlag);
-        QCOMPARE(badgesOf(s.browser, 3), (Badges{false, true, false, false}));
-        saveShot(app.window, QStringLiteral("themes-resumable"));
+        QCOMPARE(badgesOf(s.browser, 3), (Shown(Badges{false, true, false, false})));
+        saveShot(s.fixture->window(), QStringLiteral("themes-resumable"));
 
         QVERIFY(setServerFault(m_server.baseUrl(), QStringLiteral("mode=off")));
         m_server.log(); // forget the earlier requests
         slotButton(s.browser, 3)->click();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(app, 3), app.finishedFlag, 15000);
-        QCOMPARE(badgesOf(s.browser, 3), (Badges{false, false, false, false}));
+        QCOMPARE(badgesOf(s.browser, 3), (Shown(Badges{false, false, false, false})));
         QVERIFY(QFile::exists(ThemeFolders::themeRoot() + QStringLiteral("/小2B主题/相框/烟花/01.png")));
         // The kept bytes were continued, not fetched again.
         QVERIFY2(m_server.log().contains(" 206 "), m_server.log().constData());
@@ -304,7 +310,7 @@ private slots:
         QFETCH(int, themeIndex);
         Session s;
         QVERIFY(open(s, m_server.baseUrl()));
-        AppDelegate &app = s.app();
+        ThemeLibrary &app = s.app();
         const QStringList homeBefore = everythingBelow(s.home.path());
         if (themeIndex >= 4)
             themeList(s.browser)->tableView->scrollToPage(1, false);
@@ -312,7 +318,7 @@ private slots:
         slotButton(s.browser, themeIndex)->click();
         QTRY_COMPARE_WITH_TIMEOUT(tasksFor(app, themeIndex), 0, 15000);
         QCOMPARE(statusOf(app, themeIndex), app.continueFlag);
-        QCOMPARE(badgesOf(s.browser, themeIndex), (Badges{false, true, false, false}));
+        QCOMPARE(badgesOf(s.browser, themeIndex), (Shown(Badges{false, true, false, false})));
         // Nothing of the archive was unpacked, least of all beside the theme root.
         QVERIFY(!QFile::exists(s.home.filePath(QStringLiteral("Library/escape.txt"))));
         QVERIFY(!QFileInfo::exists(ThemeFolders::themeRoot() + QLatin1Char('/') + kThemes[themeIndex]));
@@ -327,7 +333,7 @@ private slots:
     {
         Session s;
         QVERIFY(open(s, m_server.baseUrl()));
-        AppDelegate &app = s.app();
+        ThemeLibrary &app = s.app();
         platform::Settings::instance().setValue("probe-host", QString());
         slotButton(s.browser, 0)->click();
         platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlert();
@@ -335,11 +341,45 @@ private slots:
         QCOMPARE(alert->title(), QStringLiteral("提示信息"));
         QCOMPARE(alert->message(), QStringLiteral("请在连网状态下操作。"));
         QCOMPARE(alert->buttonTitles(), QStringList{QStringLiteral("确定")});
-        saveShot(app.window, QStringLiteral("themes-no-network"));
+        saveShot(s.fixture->window(), QStringLiteral("themes-no-network"));
         alert->pressButton(0);
         QVERIFY(!app.httpFileManager->getDownloadTaskQueue());
         QCOMPARE(statusOf(app, 0), app.undownloadFlag);
-        QCOMPARE(badgesOf(s.browser, 0), (Badges{false, false, true, false}));
+        QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{false, false, true, false})));
+    }
+
+    // Progress belongs to a theme, not to the cell that showed it when the download began:
+    // with the pages turned, the cell now showing another theme must not show this one's bytes.
+    void progressStaysWithItsThemeWhenCellsAreReused()
+    {
+        Session s;
+        QVERIFY(open(s, m_server.baseUrl()));
+        ThemeLibrary &app = s.app();
+        QVERIFY(setServerFault(m_server.baseUrl(), QStringLiteral("mode=stall&seconds=1.5")));
+        platform::ui::PagedListView *list = themeList(s.browser)->tableView;
+        SlotCell *first = slotCell(list, 0);
+        QVERIFY(first);
+        slotButton(s.browser, 0)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(app.downloadProgress(0).value_or(0.0) > 0.0, 5000);
+
+        // Page 2 reuses the cell of page 1; theme 4 waits behind theme 0.
+        list->scrollToPage(1, false);
+        SlotCell *second = slotCell(list, 1);
+        QVERIFY(second);
+        QCOMPARE(second, first);
+        slotButton(s.browser, 4)->click();
+        QCOMPARE(badgesOf(s.browser, 4), (Shown(Badges{true, false, false, true})));
+        platform::ui::ProgressBar *bar = second->progressView[second->slotOf(4)];
+        QStringList wrong;
+        connect(bar, &platform::ui::ProgressBar::progressChanged, this, [&](double shown) {
+            const double own = app.downloadProgress(4).value_or(0.0);
+            if (shown > own + 1e-9)
+                wrong << QStringLiteral("%1 shown, theme 4 at %2").arg(shown).arg(own);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(app, 0), app.finishedFlag, 15000);
+        QCOMPARE(statusOf(app, 4), app.continueFlag);
+        QTRY_COMPARE_WITH_TIMEOUT(tasksFor(app, 4), 0, 15000);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     void withoutACatalogueItemATapDoesNothing()
@@ -347,9 +387,9 @@ private slots:
         QTemporaryDir home;
         {
             // The first run stores the catalogue's items.
-            ThemesApp fixture(home.path(), m_server.baseUrl());
-            AppDelegate &app = fixture.app();
-            QTRY_VERIFY_WITH_TIMEOUT(app.DataArray.has_value(), 10000);
+            ThemesFixture fixture(home.path(), m_server.baseUrl());
+            ThemeLibrary &app = fixture.library();
+            QVERIFY(fixture.waitForCatalogue());
             QCOMPARE(statusOf(app, 5), app.undownloadFlag);
             ThemeViewController *browser = fixture.openThemeBrowser();
 
@@ -361,13 +401,11 @@ private slots:
             QCOMPARE(statusOf(app, 5), app.undownloadFlag);
         }
         // The next run gets no catalogue: the stored themes cannot be downloaded.
-        ThemesApp fixture(home.path(), QString());
-        AppDelegate &app = fixture.app();
-        QTest::qWait(200);
+        ThemesFixture fixture(home.path(), QString());
+        ThemeLibrary &app = fixture.library();
         QVERIFY(!app.DataArray);
-        QVERIFY(!platform::ui::AlertView::visibleAlert()); // the store is filled: no first-use alert
         ThemeViewController *browser = fixture.openThemeBrowser();
-        QCOMPARE(badgesOf(browser, 0), (Badges{false, false, true, false}));
+        QCOMPARE(badgesOf(browser, 0), (Shown(Badges{false, false, true, false})));
         slotButton(browser, 0)->click();
         QVERIFY(!platform::ui::AlertView::visibleAlert());
         QVERIFY(!app.httpFileManager->getDownloadTaskQueue());

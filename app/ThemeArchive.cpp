@@ -1,4 +1,4 @@
-#include "themes/ThemeArchive.h"
+#include "app/ThemeArchive.h"
 
 #include "platform/foundation/Log.h"
 

@@ -1,5 +1,5 @@
-#include "support_zip.h"
-#include "themes/ThemeArchive.h"
+#include "support/TestZip.h"
+#include "app/ThemeArchive.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "support_zip.h"
+#include "support/TestZip.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,0 +1,27 @@
+#include "screens/VersionNoticeAlert.h"
+
+VersionNoticeAlert::VersionNoticeAlert(QObject *parent) : QObject(parent) {}
+
+void VersionNoticeAlert::showVersionNotice(CheckVersionController &controller, const QString &title,
+                                           const QString &message)
+{
+    m_controller = &controller;
+    if (m_notice) {
+        m_notice->setTitle(title);
+        m_notice->setMessage(message);
+        return;
+    }
+    auto *alert = new platform::ui::AlertView(title, message, this, QStringLiteral("取消"), {QStringLiteral("下载")});
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice = alert;
+    alert->show();
+}
+
+void VersionNoticeAlert::alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index)
+{
+    if (!m_controller)
+        return;
+    m_controller->alertViewClickedButtonAtIndex(index == alertView->cancelButtonIndex()
+                                                    ? CheckVersionController::kCancelButtonIndex
+                                                    : CheckVersionController::kDownloadButtonIndex);
+}
