@@ -29,7 +29,13 @@ void Screen::loadViewIfNeeded()
     if (m_viewLoaded)
         return;
     m_viewLoaded = true;
+    // A layout file sizes its screen to the phone it was drawn for; a screen that its container
+    // has already placed (a pushed screen on a taller phone or a pad) keeps that place.
+    const bool placed = testAttribute(Qt::WA_Resized);
+    const QRect place = geometry();
     loadView();
+    if (placed)
+        setGeometry(place);
     viewDidLoad();
 }
 
