@@ -3,6 +3,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/ImageView.h"
@@ -14,6 +15,8 @@
 #include "screens/SplashViewController.h"
 #include "screens/ViewController.h"
 
+#include <QGraphicsEffect>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QFile>
 #include <QtTest>
@@ -64,30 +67,64 @@ private slots:
         QVERIFY(!pref("firstLaunch"));
     }
 
+    // The splash lies over the whole main menu on every device, stays for its timer's 2.0 s and
+    // then fades over 1.0 s. Checked by the order of its states and by its own timer and
+    // animation, never by a clock of the test's (which would start after the splash's).
+    void splashCoversTheMenuThenFades_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("phone") << QStringLiteral("phone");
+        QTest::newRow("phone5") << QStringLiteral("phone5");
+        QTest::newRow("pad") << QStringLiteral("pad");
+    }
     void splashCoversTheMenuThenFades()
     {
+        QFETCH(QString, device);
         QTemporaryDir home;
         platform::HomeDirectory::setPath(home.path());
         platform::UserDefaults::standard().reload();
         platform::UserDefaults::standard().setBool(QStringLiteral("everLaunched"), true);
         platform::UserDefaults::standard().setBool(QStringLiteral("firstLaunch"), false);
 
-        LaunchedApp app(home.path());
+        LaunchedApp app(home.path(), device);
         AppDelegate &d = app.delegate();
         QVERIFY(d.window->rootViewController() == d.navController);
+        auto *menu = dynamic_cast<ViewController *>(d.viewController);
         SplashViewController *splash = d.splashViewController;
-        QVERIFY(splash);
-        QVERIFY(splash->parentWidget() == dynamic_cast<QWidget *>(d.viewController)); // on the main menu, not the window
-        QCOMPARE(splash->imageView->image().size(), QSize(640, 960)); // Default@2x.png
-        QElapsedTimer clock;
-        clock.start();
-        QTest::qWait(1500);
-        QCOMPARE(platform::ui::FadeAnimation::opacity(splash), 1.0);
-        QTRY_VERIFY_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash) < 0.99, 2500);
-        QVERIFY(clock.elapsed() >= 1900);
-        QTRY_COMPARE_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash), 0.0, 2500);
-        QVERIFY(clock.elapsed() >= 2900);
-        QVERIFY(splash->parentWidget() == dynamic_cast<QWidget *>(d.viewController)); // stays, fully transparent
+        QVERIFY(menu && splash);
+        QVERIFY(splash->parentWidget() == menu); // on the main menu, not the window
+        QCOMPARE(splash->geometry(), d.window->rect());
+        // Nothing of the menu can be reached while it is up (alerts of the core aside).
+        QCoreApplication::processEvents();
+        const QList<QPushButton *> buttons = menu->findChildren<QPushButton *>();
+        QVERIFY(buttons.size() >= 5);
+        for (QPushButton *button : buttons) {
+            QWidget *hit = menu->childAt(button->mapTo(menu, button->rect().center()));
+            QVERIFY2(hit == splash || splash->isAncestorOf(hit), qPrintable(button->objectName()));
+        }
+
+        auto *timer = d.findChild<platform::Timer *>(QStringLiteral("splashTimer"));
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 2.0);
+        QVERIFY(timer->isValid());
+        // Opaque for as long as its timer waits.
+        bool opaqueWhileWaiting = true;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (timer->isValid() && platform::ui::FadeAnimation::opacity(splash) != 1.0)
+                    opaqueWhileWaiting = false;
+                return !timer->isValid();
+            },
+            10000));
+        QVERIFY(opaqueWhileWaiting);
+        // Then a fade to 0 of 1.0 s by its own animation clock.
+        auto *fade = splash->graphicsEffect() ? splash->graphicsEffect()->findChild<QPropertyAnimation *>() : nullptr;
+        QVERIFY(fade);
+        QCOMPARE(fade->duration(), 1000);
+        QCOMPARE(fade->endValue().toDouble(), 0.0);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::ui::FadeAnimation::opacity(splash), 0.0, 10000);
+        QVERIFY(splash->parentWidget() == menu); // stays, fully transparent, and lets the taps through
+        QTRY_VERIFY(splash->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     void padUsesItsOwnLayoutAndSplash()
