@@ -171,6 +171,13 @@ void ViewController::mailComposeControllerDidFinish(platform::ui::MailComposeCon
     case platform::ui::MailComposeController::Sent:
         message = QStringLiteral("邮件发送成功！");
         break;
+    // On the desktop the mail goes to the mail program, which sends it (or not) on its own.
+    case platform::ui::MailComposeController::HandedOver:
+        message = QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。");
+        break;
+    case platform::ui::MailComposeController::NotHandedOver:
+        message = QStringLiteral("无法打开邮件程序！请检查您的邮件设置。");
+        break;
     default:
         message = QStringLiteral("邮件发送失败！请检查您的邮件设置。");
         break;

@@ -30,7 +30,7 @@ void MailComposeController::present()
         if (!self)
             return;
         if (MailComposeDelegate *delegate = self->m_delegate.get())
-            delegate->mailComposeControllerDidFinish(self, handedOver ? Saved : Failed,
+            delegate->mailComposeControllerDidFinish(self, handedOver ? HandedOver : NotHandedOver,
                                                      handedOver ? QString() : QStringLiteral("no mail program took the mail"));
     });
 }

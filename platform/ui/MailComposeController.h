@@ -14,18 +14,19 @@ class MailComposeController;
 class MailComposeDelegate : public Guarded
 {
 public:
-    // result: 0 cancelled, 1 saved, 2 sent, 3 failed.
+    // result: a MailComposeController::Result.
     virtual void mailComposeControllerDidFinish(MailComposeController *controller, int result, const QString &error) = 0;
 };
 
 // A plain-text mail for the desktop's mail program. The desktop offers no sheet of its own,
-// so the mail is handed over as a mailto: address; once the mail program has it the mail
-// counts as saved (it sits there as a draft), and a failed hand-over as failed.
+// so the mail is handed over as a mailto: address, and what happens to it then is the mail
+// program's business: the result says only whether the mail program took it (HandedOver) or
+// could not be started (NotHandedOver). The phone's own outcomes keep their numbers.
 class MailComposeController : public QObject
 {
     Q_OBJECT
 public:
-    enum Result { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
+    enum Result { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3, HandedOver = 4, NotHandedOver = 5 };
 
     explicit MailComposeController(QObject *parent = nullptr);
 

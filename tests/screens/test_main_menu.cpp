@@ -162,6 +162,7 @@ private slots:
         QVERIFY(!m_app->delegate().avaPlayer);
     }
 
+    // The mail program gets the mail; what happens to it there is not known, and not claimed.
     void feedbackMailIsHandedToTheMailProgram()
     {
         platform::UrlOpener::forgetOpenedUrls();
@@ -174,7 +175,7 @@ private slots:
         QVERIFY2(query.contains(QStringLiteral("致Dunmarro")), qPrintable(query));
         QVERIFY(query.contains(QStringLiteral("微博：")));
         QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
-        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), QStringLiteral("邮件已经被保存。"));
+        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。"));
     }
 
     void mailResults_data()
@@ -185,6 +186,8 @@ private slots:
         QTest::newRow("saved") << 1 << QStringLiteral("邮件已经被保存。");
         QTest::newRow("sent") << 2 << QStringLiteral("邮件发送成功！");
         QTest::newRow("failed") << 3 << QStringLiteral("邮件发送失败！请检查您的邮件设置。");
+        QTest::newRow("handed over") << 4 << QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。");
+        QTest::newRow("mail program not started") << 5 << QStringLiteral("无法打开邮件程序！请检查您的邮件设置。");
         QTest::newRow("unknown") << 9 << QStringLiteral("邮件发送失败！请检查您的邮件设置。");
     }
     void mailResults()
