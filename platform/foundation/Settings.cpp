@@ -1,7 +1,9 @@
 #include "platform/foundation/Settings.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cstring>
 
@@ -10,6 +12,15 @@ namespace platform {
 namespace {
 // The embedded default is the reference server on this machine.
 const char kDefaultServer[] = "http://127.0.0.1:8080";
+const char kStorePath[] = "/store/miravelt";
+const char kWechatStorePath[] = "/store/wechat";
+
+bool isLoopbackHost(const QString &host)
+{
+    const QHostAddress address(host);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive) || (!address.isNull() && address.isLoopback());
+}
 
 std::vector<Settings::Entry> compiledDefaults()
 {
@@ -27,9 +38,9 @@ std::vector<Settings::Entry> compiledDefaults()
         {"probe-host", "MIRAVELT_PROBE_HOST", "Host whose reachability tells the network status.",
          QStringLiteral("127.0.0.1")},
         {"store-url", "MIRAVELT_STORE_URL", "Address of the application's review page in the store.",
-         QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/miravelt")},
+         QString::fromLatin1(kDefaultServer) + QLatin1String(kStorePath)},
         {"wechat-store-url", "MIRAVELT_WECHAT_STORE_URL", "Address of the messenger's page in the store.",
-         QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/wechat")},
+         QString::fromLatin1(kDefaultServer) + QLatin1String(kWechatStorePath)},
         {"wechat-app-id", "MIRAVELT_WECHAT_APP_ID", "Messenger application id.", QStringLiteral("wx5d3c9e1a7b20f486")},
         {"feedback-mail", "MIRAVELT_FEEDBACK_MAIL", "Address that receives feedback mail.",
          QStringLiteral("feedback@miravelt.example")},
@@ -71,8 +82,10 @@ QString Settings::value(const char *option) const
 
 void Settings::setValue(const char *option, const QString &value)
 {
-    if (Entry *entry = find(option))
+    if (Entry *entry = find(option)) {
         entry->value = value;
+        entry->givenOnItsOwn = true;
+    }
 }
 
 void Settings::setServer(const QString &baseUrl)
@@ -80,9 +93,20 @@ void Settings::setServer(const QString &baseUrl)
     QString base = baseUrl;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    setValue("maker-server", base);
-    setValue("web-site", base + QStringLiteral("/"));
-    setValue("short-link-host", base);
+    const auto follow = [this](const char *option, const QString &value) {
+        if (Entry *entry = find(option))
+            entry->value = value;
+    };
+    follow("maker-server", base);
+    follow("web-site", base + QStringLiteral("/"));
+    follow("short-link-host", base);
+    follow("store-url", base + QLatin1String(kStorePath));
+    follow("wechat-store-url", base + QLatin1String(kWechatStorePath));
+    // Reachability of a host on this machine says nothing about the network.
+    const QString host = QUrl(base).host();
+    const Entry *probe = find("probe-host");
+    if (!host.isEmpty() && !isLoopbackHost(host) && probe && !probe->givenOnItsOwn)
+        follow("probe-host", host);
 }
 
 QString Settings::albumPath() const
@@ -105,8 +129,10 @@ void Settings::addOptions(QCommandLineParser &parser) const
 void Settings::applyEnvironment()
 {
     for (Entry &entry : m_entries) {
-        if (qEnvironmentVariableIsSet(entry.environment))
+        if (qEnvironmentVariableIsSet(entry.environment)) {
             entry.value = qEnvironmentVariable(entry.environment);
+            entry.givenOnItsOwn = true;
+        }
     }
 }
 
@@ -114,8 +140,10 @@ void Settings::applyCommandLine(const QCommandLineParser &parser)
 {
     for (Entry &entry : m_entries) {
         const QString name = QString::fromLatin1(entry.option);
-        if (parser.isSet(name))
+        if (parser.isSet(name)) {
             entry.value = parser.value(name);
+            entry.givenOnItsOwn = true;
+        }
     }
 }
 

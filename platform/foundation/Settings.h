@@ -20,6 +20,7 @@ public:
         const char *help;
         QString value;
         bool secret = false;     // never printed with its value
+        bool givenOnItsOwn = false; // set by its own option, variable or setValue, not by setServer
     };
 
     static Settings &instance();
@@ -27,7 +28,9 @@ public:
     QString value(const char *option) const;
     void setValue(const char *option, const QString &value);
 
-    // Points the maker's server, its web site and the short-link service at one base URL.
+    // Points the maker's server, its web site, the short-link service and the store pages at
+    // one base URL (the pages keep their paths). A server that is not on this machine also
+    // becomes the probe host of the network status, unless that was given on its own.
     void setServer(const QString &baseUrl);
 
     void addOptions(QCommandLineParser &parser) const;

@@ -158,7 +158,8 @@ private slots:
         m_app->delegate().avaPlayer.reset();
         platform::UrlOpener::forgetOpenedUrls();
         menu()->rateBtn->click();
-        QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(platform::Settings::instance().storeUrl())});
+        // The review page lives on the server the run was pointed at.
+        QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(m_server.baseUrl() + QStringLiteral("/store/miravelt"))});
         QVERIFY(!m_app->delegate().avaPlayer);
     }
 

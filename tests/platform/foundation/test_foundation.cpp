@@ -101,6 +101,46 @@ private slots:
         QVERIFY(!settings.tokenSalt().isEmpty());
     }
 
+    // One base URL moves every address of the maker, the store pages included (their paths
+    // stay); a server elsewhere also becomes the probe host, unless that was given on its own.
+    void serverMovesEveryAddress_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("probeGiven"); // empty: not given
+        QTest::addColumn<QString>("probe");
+        QTest::newRow("this machine") << QStringLiteral("http://127.0.0.1:9/") << QString() << QStringLiteral("127.0.0.1");
+        QTest::newRow("localhost") << QStringLiteral("http://localhost:9") << QString() << QStringLiteral("127.0.0.1");
+        QTest::newRow("another host") << QStringLiteral("http://maker.example:8080") << QString()
+                                      << QStringLiteral("maker.example");
+        QTest::newRow("another address") << QStringLiteral("https://192.0.2.7") << QString() << QStringLiteral("192.0.2.7");
+        QTest::newRow("probe given on its own") << QStringLiteral("http://maker.example") << QStringLiteral("probe.example")
+                                                << QStringLiteral("probe.example");
+    }
+    void serverMovesEveryAddress()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, probeGiven);
+        QFETCH(QString, probe);
+        platform::Settings &settings = platform::Settings::instance();
+        settings.reset();
+        if (!probeGiven.isEmpty())
+            qputenv("MIRAVELT_PROBE_HOST", probeGiven.toUtf8());
+        settings.applyEnvironment();
+        qunsetenv("MIRAVELT_PROBE_HOST");
+        settings.setServer(server);
+
+        QString base = server;
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        QCOMPARE(settings.makerServer(), base);
+        QCOMPARE(settings.webSite(), base + QStringLiteral("/"));
+        QCOMPARE(settings.shortLinkHost(), base);
+        QCOMPARE(settings.storeUrl(), base + QStringLiteral("/store/miravelt"));
+        QCOMPARE(settings.wechatStoreUrl(), base + QStringLiteral("/store/wechat"));
+        QCOMPARE(settings.probeHost(), probe);
+        settings.reset();
+    }
+
     void preferencesPersistUnderTheHome()
     {
         QTemporaryDir home;
