@@ -2,6 +2,7 @@
 #include "platform/foundation/HomeDirectory.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,6 +15,25 @@ void touch(const QString &path)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
+}
+
+// The entries of a folder in the order the file system hands them out.
+QStringList rawListing(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names << it.fileName();
+    }
+    return names;
+}
+
+bool isSorted(const QStringList &names)
+{
+    QStringList sorted = names;
+    sorted.sort();
+    return names == sorted;
 }
 } // namespace
 
@@ -53,20 +73,25 @@ private slots:
 
     void framesSkipStrayFilesAndKeepHiddenEntries()
     {
-        for (const char *file : {"aframe_灯笼.png", "02.png", "01.png"})
-            touch(theme(QStringLiteral("/相框/灯笼/") + QString::fromUtf8(file)));
+        // Pictures made until the file system lists them out of name order (tmpfs lists the
+        // newest first, ext4 by hash; either may happen to give name order for a few files).
+        const QString lanternFolder = theme(QStringLiteral("/相框/灯笼/"));
+        QStringList expected;
+        touch(lanternFolder + QStringLiteral("aframe_灯笼.png"));
+        for (int n = 12; n >= 1 && (expected.size() < 3 || isSorted(rawListing(lanternFolder))); --n) {
+            const QString name = QStringLiteral("%1.png").arg(n, 2, 10, QLatin1Char('0'));
+            touch(lanternFolder + name);
+            expected.prepend(lanternFolder + name);
+        }
+        expected.append(lanternFolder + QStringLiteral("aframe_灯笼.png"));
+        QVERIFY2(!isSorted(rawListing(lanternFolder)), qPrintable(rawListing(lanternFolder).join(QLatin1Char(' '))));
         touch(theme(QStringLiteral("/相框/烟花/.hidden")));
         touch(theme(QStringLiteral("/相框/readme.txt")));
 
         const auto map = ThemeFolders::listSubfolders(QStringLiteral("新年主题"), QStringLiteral("相框"));
         QCOMPARE(QSet<QString>(map.keyBegin(), map.keyEnd()), (QSet<QString>{QStringLiteral("灯笼"), QStringLiteral("烟花")}));
-        const QStringList lantern = map.value(QStringLiteral("灯笼"));
-        QCOMPARE(lantern.size(), 3);
-        for (const QString &path : lantern)
-            QVERIFY2(path.startsWith(theme(QStringLiteral("/相框/灯笼/"))), qPrintable(path));
         // Name order, whatever order the file system keeps.
-        QCOMPARE(lantern, (QStringList{theme(QStringLiteral("/相框/灯笼/01.png")), theme(QStringLiteral("/相框/灯笼/02.png")),
-                                       theme(QStringLiteral("/相框/灯笼/aframe_灯笼.png"))}));
+        QCOMPARE(map.value(QStringLiteral("灯笼")), expected);
         QCOMPARE(map.value(QStringLiteral("烟花")), QStringList{theme(QStringLiteral("/相框/烟花/.hidden"))});
     }
 
