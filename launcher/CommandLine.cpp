@@ -1,5 +1,6 @@
 #include "launcher/CommandLine.h"
 
+#include "app/StatusTokens.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Settings.h"
 
@@ -71,5 +72,16 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
     if (!server.isEmpty())
         settings.setServer(server);
     settings.applyCommandLine(parser);
+
+    // The tokens stored on this device depend on the salt; a wrong one would make every stored
+    // theme unknown. Its value is a secret: only its length is told.
+    if (!StatusTokens::isValidSalt(settings.tokenSalt())) {
+        std::fprintf(stderr,
+                     "miravelt: the token salt (--token-salt, MIRAVELT_TOKEN_SALT) must be exactly %d printable "
+                     "ASCII characters; the one given has %lld characters%s\n",
+                     StatusTokens::kSaltLength, static_cast<long long>(settings.tokenSalt().size()),
+                     settings.tokenSalt().size() == StatusTokens::kSaltLength ? ", not all of them printable ASCII" : "");
+        return 2;
+    }
     return std::nullopt;
 }

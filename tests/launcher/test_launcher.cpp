@@ -1,0 +1,141 @@
+#include "server/support_ServerProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// One run of the program with a home of its own; offscreen, the screenshots in the home.
+struct Run
+{
+    QTemporaryDir home;
+    QProcess process;
+    QByteArray errors;
+
+    void start(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcessEnvironment env = environment;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("MIRAVELT_NO_DESKTOP"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        process.setProgram(QStringLiteral(MIRAVELT_APP_PATH));
+        process.setArguments(QStringList{QStringLiteral("--home"), home.filePath(QStringLiteral("home"))} + arguments);
+        process.start();
+    }
+
+    // The exit code, or -1 when the program did not end in time (it is killed then).
+    int finish(int timeoutMs)
+    {
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished(5000);
+            errors += process.readAllStandardError();
+            return -1;
+        }
+        errors += process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString shots() const { return home.filePath(QStringLiteral("shots")); }
+
+    // The screenshot saved at the script's "screenshot name" step.
+    QImage screenshot(const QString &name) const
+    {
+        const QStringList files = QDir(shots()).entryList({QStringLiteral("*-") + name + QStringLiteral(".png")});
+        return files.isEmpty() ? QImage() : QImage(QDir(shots()).filePath(files.first()));
+    }
+};
+
+QByteArray tail(const QByteArray &text) { return text.right(3000); }
+
+} // namespace
+
+class LauncherTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The status tokens hang on the salt: a wrong one is refused before anything starts, and
+    // the message names the rule, not the secret.
+    void saltIsCheckedAtStartUp_data()
+    {
+        QTest::addColumn<QString>("option");      // --token-salt value; empty for none
+        QTest::addColumn<QString>("environment"); // MIRAVELT_TOKEN_SALT; empty for none
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("too short") << QStringLiteral("short-salt-secret") << QString() << 2;
+        QTest::newRow("too long") << QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz-secret") << QString() << 2;
+        QTest::newRow("not ASCII") << QStringLiteral("0123456789abcdefghijklmnopqrstuv密码") << QString() << 2;
+        QTest::newRow("from the environment") << QString() << QStringLiteral("env-secret") << 2;
+        QTest::newRow("34 printable, given") << QStringLiteral("0123456789 abcdefghijklmnopqrstuv~") << QString() << 0;
+        QTest::newRow("the compiled one") << QString() << QString() << 0;
+    }
+    void saltIsCheckedAtStartUp()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, environment);
+        QFETCH(int, exitCode);
+        Run run;
+        QFile script(run.home.filePath(QStringLiteral("quit.mvs")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("quit\n");
+        script.close();
+        QStringList arguments{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("--script"),
+                              script.fileName()};
+        if (!option.isEmpty())
+            arguments << QStringLiteral("--token-salt") << option;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("MIRAVELT_TOKEN_SALT"));
+        if (!environment.isEmpty())
+            env.insert(QStringLiteral("MIRAVELT_TOKEN_SALT"), environment);
+        run.start(arguments, env);
+        QCOMPARE(run.finish(30000), exitCode);
+        if (exitCode == 2) {
+            QVERIFY2(run.errors.contains("token salt") && run.errors.contains("34 printable ASCII"), run.errors.constData());
+            QVERIFY(!run.errors.contains("secret"));
+            QVERIFY(!QFileInfo::exists(run.home.filePath(QStringLiteral("home/Library/Caches/data.sqlite"))));
+        }
+    }
+
+    // The demo script passes on all three devices, and its screens fill each device's screen.
+    // The three runs go at once, each with its own home.
+    void demoScriptRunsOnEveryDevice()
+    {
+        ServerProcess server;
+        QVERIFY2(server.start({}), "miravelt-server did not start");
+        const QString script = QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs");
+        const QList<std::pair<QString, QSize>> devices{{QStringLiteral("phone"), {320, 480}},
+                                                       {QStringLiteral("phone5"), {320, 568}},
+                                                       {QStringLiteral("pad"), {768, 1024}}};
+        std::vector<std::unique_ptr<Run>> runs;
+        for (const auto &[device, size] : devices) {
+            runs.push_back(std::make_unique<Run>());
+            Run &run = *runs.back();
+            run.start({QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
+                       QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script});
+        }
+        for (int i = 0; i < devices.size(); ++i) {
+            const auto &[device, size] = devices[i];
+            Run &run = *runs[size_t(i)];
+            QVERIFY2(run.finish(150000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
+            for (const QString &name : {QStringLiteral("themes-page-1"), QStringLiteral("frames-page-1"),
+                                        QStringLiteral("frame-chosen")}) {
+                const QImage shot = run.screenshot(name);
+                QVERIFY2(!shot.isNull(), qPrintable(device + QLatin1Char(' ') + name));
+                QCOMPARE(shot.size() / shot.devicePixelRatio(), size);
+                // The screen reaches the bottom corners: no black band below a phone-sized screen.
+                const QColor corner = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+                QVERIFY2(corner != QColor(Qt::black), qPrintable(device + QLatin1Char(' ') + name));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(LauncherTest)
+#include "test_launcher.moc"
