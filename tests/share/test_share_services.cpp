@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "share/BlessingMessage.h"
 #include "share/MessengerShare.h"
+#include "share/TmpFolder.h"
 #include "share/VideoNaming.h"
 
 #include <httplib.h>
@@ -119,6 +120,28 @@ private slots:
                                                     QVariantMap{{"VERSION", 3}, {"BLESSING_MSG", text}}));
         QCOMPARE(BlessingMessage::getBlessingMsg(), text);
         QCOMPARE(BlessingMessage::smsBody(text, "http://h/s/1"), text + "\nhttp://h/s/1");
+    }
+
+    // Everything below tmp goes; what links point to outside stays.
+    void clearTmp()
+    {
+        const QString tmp = HomeDirectory::tmp();
+        QTemporaryDir outside;
+        QVERIFY(QDir().mkpath(tmp + "/Temp_Files") && QDir().mkpath(tmp + "/deep/er") && QDir().mkpath(outside.filePath("kept")));
+        for (const QString &file : {tmp + "/a.txt", tmp + "/.hidden", tmp + "/Temp_Files/partial", tmp + "/deep/er/x",
+                                    outside.filePath("kept/file"), outside.filePath("single")}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+        }
+        QVERIFY(QFile::link(outside.filePath("kept"), tmp + "/deep/folderLink"));
+        QVERIFY(QFile::link(outside.filePath("single"), tmp + "/fileLink"));
+
+        TmpFolder::clearTmpPath();
+        QVERIFY(QFileInfo(tmp).isDir());
+        QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFile::exists(outside.filePath("kept/file")));
+        QVERIFY(QFile::exists(outside.filePath("single")));
+        TmpFolder::clearTmpPath(); // an empty folder is fine
     }
 
     // The link the service answers leads to the video's page.
