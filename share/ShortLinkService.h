@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/GuardedPointer.h"
+#include "platform/foundation/GuardedPointer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +18,7 @@ class HTTPRequest;
 
 class ShortLinkService;
 
-class ShortLinkServiceDelegate : public platform::ui::Guarded
+class ShortLinkServiceDelegate : public platform::Guarded
 {
 public:
     // Every answer, in the order they arrive: the short link, or none when the request failed
@@ -60,7 +60,7 @@ private:
     void forget(platform::HTTPRequest *request);
     void report(const std::optional<QString> &shortURL);
 
-    platform::ui::GuardedPointer<ShortLinkServiceDelegate> m_delegate;
+    platform::GuardedPointer<ShortLinkServiceDelegate> m_delegate;
     std::unique_ptr<platform::HTTPClient> m_client;
     QList<QPointer<platform::HTTPRequest>> m_requests;
     double m_timeOutSeconds = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/GuardedPointer.h"
-#include "platform/ui/ProgressSink.h"
+#include "platform/foundation/GuardedPointer.h"
+#include "platform/foundation/ProgressSink.h"
 #include "transfer/HTTPFileManager.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ class Timer;
 class VideoUploader;
 
 // What the share screen shows of an upload. Every call comes on the main thread.
-class VideoUploaderDelegate : public platform::ui::Guarded
+class VideoUploaderDelegate : public platform::Guarded
 {
 public:
     // Nothing was sent: no network. Show ShareTexts::noNetwork().
@@ -82,7 +82,7 @@ public:
     void OnHTTPFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &) override {}
 
 private:
-    struct Progress : platform::ui::ProgressSink
+    struct Progress : platform::ProgressSink
     {
         double fraction = 0;
         void setProgress(double value) override { fraction = value; }
@@ -94,7 +94,7 @@ private:
     void failed();
 
     std::function<int()> m_networkStatus;
-    platform::ui::GuardedPointer<VideoUploaderDelegate> m_delegate;
+    platform::GuardedPointer<VideoUploaderDelegate> m_delegate;
     std::unique_ptr<HTTPFileManager> m_manager;
     Progress m_progress;
     QPointer<platform::Timer> ProgressTimer;
