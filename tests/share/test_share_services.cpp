@@ -58,24 +58,23 @@ private slots:
         m_mp4 = m_video.filePath("source.mp4");
         QVERIFY(makeSmallMp4(m_mp4));
         qputenv("MIRAVELT_NO_DESKTOP", "1"); // the store page is only recorded
+        QVERIFY(m_uploads.isValid());
+        QVERIFY(m_server.start({"--uploads", m_uploads.path()}));
     }
 
     void init()
     {
         m_home = std::make_unique<QTemporaryDir>();
-        m_uploads = std::make_unique<QTemporaryDir>();
         HomeDirectory::setPath(m_home->path());
         platform::UserDefaults::standard().reload();
         QDir().mkpath(HomeDirectory::libraryCaches());
-        m_server = std::make_unique<ServerProcess>();
-        QVERIFY(m_server->start({"--uploads", m_uploads->path()}));
         Settings::instance().reset();
-        Settings::instance().setServer(m_server->baseUrl());
+        Settings::instance().setServer(m_server.baseUrl());
+        QVERIFY(setFault("mode=off"));
     }
 
     void cleanup()
     {
-        m_server.reset();
         Settings::instance().reset();
         HomeDirectory::setPath(QString());
         platform::UserDefaults::standard().reload();
@@ -156,14 +155,14 @@ private slots:
         QVERIFY(service.isRequesting());
         QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 1, 15000);
         const std::optional<QString> link = recorder.answers.first();
-        QVERIFY(link && link->startsWith(m_server->baseUrl() + "/s/"));
+        QVERIFY(link && link->startsWith(m_server.baseUrl() + "/s/"));
         QVERIFY(!service.isRequesting());
 
         const std::optional<HttpAnswer> answer = httpGet(*link);
         QVERIFY(answer);
         QCOMPARE(answer->status, 302);
-        QCOMPARE(QString::fromUtf8(answer->location), m_server->baseUrl() + "/v_show/" + name);
-        QCOMPARE(ShortLinkService::videoPageURL(name), m_server->baseUrl() + "/v_show/" + name);
+        QCOMPARE(QString::fromUtf8(answer->location), m_server.baseUrl() + "/v_show/" + name);
+        QCOMPARE(ShortLinkService::videoPageURL(name), m_server.baseUrl() + "/v_show/" + name);
     }
 
     void answersWithoutALink_data()
@@ -214,10 +213,14 @@ private slots:
         ShortLinkRecorder recorder;
         auto service = std::make_unique<ShortLinkService>();
         service->setDelegate(&recorder);
+        const qsizetype answeredBefore = m_server.log().count("/2/short_url/shorten.json");
         QVERIFY(service->makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
         QTest::qWait(300);
         service.reset();
-        QTest::qWait(2500);
+        // The server logs a request once its answer has gone out: by then ours would be here. (A
+        // request cancelled before it reached the server is never logged.)
+        QTest::qWaitFor([&] { return m_server.log().count("/2/short_url/shorten.json") > answeredBefore; }, 5000);
+        QTest::qWait(200);
         QVERIFY(recorder.answers.isEmpty());
     }
 
@@ -242,7 +245,7 @@ private slots:
         QCOMPARE(percentages.last(), 100);
         QCOMPARE(percentages.count(100), 1);
         QVERIFY(uploader.bVideoUploaded() && !uploader.isUploading());
-        QCOMPARE(sha256OfFile(m_uploads->filePath(name)), sha256OfFile(m_mp4));
+        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
 
         QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::AlreadyUploaded);
         QTest::qWait(300);
@@ -252,18 +255,17 @@ private slots:
     // Everything is sent before the server answers: the poll holds at 99 until it has.
     void uploadWaitsForTheServer()
     {
-        QVERIFY(setFault("mode=stall&seconds=1&path=/upload_file.php&times=1"));
+        QVERIFY(setFault("mode=stall&seconds=2&path=/upload_file.php&times=1"));
         const QString name = placeVideo();
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
         QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
-        QTRY_VERIFY_WITH_TIMEOUT(uploader.progress() >= 1.0, 15000);
-        QTest::qWait(300);
-        QVERIFY(!recorder.finished());
-        QCOMPARE(uploader.percentage(), 99);
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
+        const QStringList beforeAnswer = recorder.events.mid(0, recorder.events.indexOf("end"));
+        QVERIFY(beforeAnswer.contains("progress 99"));
+        QVERIFY(!beforeAnswer.contains("progress 100"));
     }
 
     // An error answer is a failed upload, and the next press uploads again.
@@ -288,7 +290,7 @@ private slots:
         QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
-        QCOMPARE(sha256OfFile(m_uploads->filePath(name)), sha256OfFile(m_mp4));
+        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
     }
 
     void noConnectionIsAFailure()
@@ -306,6 +308,7 @@ private slots:
     void noNetworkSendsNothing()
     {
         const QString name = placeVideo();
+        const qsizetype uploadsBefore = m_server.log().count("/upload_file.php");
         VideoUploader uploader([] { return 0; });
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
@@ -314,13 +317,14 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(recorder.events, QStringList{"refused"});
         QVERIFY(!uploader.isUploading() && !uploader.bVideoUploaded());
-        QVERIFY(!m_server->log().contains("/upload_file.php"));
+        QCOMPARE(m_server.log().count("/upload_file.php"), uploadsBefore);
     }
 
     // What the form carries, read by a server that keeps the parsed fields.
     void uploadForm()
     {
         httplib::Server capture;
+        capture.set_keep_alive_max_count(1); // so that stop() needs no wait for an idle connection
         std::mutex mutex;
         httplib::MultipartFormDataMap fields;
         capture.Post("/upload_file.php", [&](const httplib::Request &request, httplib::Response &response) {
@@ -383,14 +387,14 @@ private slots:
         QCOMPARE(values.value("scene"), "0");
         QCOMPARE(values.value("title"), QStringLiteral("Miravelt！"));
         QCOMPARE(values.value("description"), QStringLiteral("2013你的祝福“没那么简单”\n宇宙首款DIY动画视频App\nDunmarro微笑出品"));
-        QCOMPARE(values.value("video_url"), m_server->baseUrl() + "/v_show/" + name);
+        QCOMPARE(values.value("video_url"), m_server.baseUrl() + "/v_show/" + name);
         QCOMPARE(QImage(QUrl(values.value("thumb")).toLocalFile()).size(), QSize(144, 144));
     }
 
 private:
     bool setFault(const QString &query)
     {
-        const std::optional<HttpAnswer> answer = httpGet(m_server->baseUrl() + "/_fault?" + query);
+        const std::optional<HttpAnswer> answer = httpGet(m_server.baseUrl() + "/_fault?" + query);
         return answer && answer->status == 200 && answer->body.trimmed() == "ok";
     }
 
@@ -417,8 +421,8 @@ private:
     QTemporaryDir m_video;
     QString m_mp4;
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_uploads;
-    std::unique_ptr<ServerProcess> m_server;
+    QTemporaryDir m_uploads;
+    ServerProcess m_server;
 };
 
 QTEST_GUILESS_MAIN(ShareServicesTest)
