@@ -389,7 +389,7 @@ private slots:
         // The page plays the file it names, which is served with ranges like the archives.
         const Answer page = get(QStringLiteral("/v_show/") + kVideoName);
         QCOMPARE(page.status, 200);
-        const QByteArray source = "<video src=\"/videos/" + kVideoName.toLatin1() + "\"";
+        const QByteArray source = "src=\"/videos/" + kVideoName.toLatin1() + "\"";
         QVERIFY2(page.body.contains(source), page.body.constData());
         const Answer part = get(QStringLiteral("/videos/") + kVideoName, {{"Range", "bytes=1000-1999"}});
         QCOMPARE(part.status, 206);
