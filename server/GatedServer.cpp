@@ -34,11 +34,15 @@ GatedServer::GatedServer(size_t workers, std::chrono::milliseconds headTimeout)
     new_task_queue = [] { return new AcceptedAtOnce; };
 }
 
-bool GatedServer::serve(std::string &error)
+void GatedServer::widenBacklog()
 {
     // The library listens with a backlog of 5; a burst of clients connecting at once would see
     // their connections wait for retries.
     ::listen(svr_sock_, SOMAXCONN);
+}
+
+bool GatedServer::serve(std::string &error)
+{
     m_workers = std::make_unique<httplib::ThreadPool>(m_workerCount);
     if (!m_gate.start(error)) {
         m_workers->shutdown();

@@ -17,6 +17,8 @@ class GatedServer : public httplib::Server
 public:
     GatedServer(size_t workers, std::chrono::milliseconds headTimeout);
 
+    // After binding: lets many connections wait to be accepted.
+    void widenBacklog();
     // listen_after_bind() with the gate and the workers running around it.
     bool serve(std::string &error);
 

@@ -62,6 +62,7 @@ bool MakerServer::bind(std::string &error)
         error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
         return false;
     }
+    m_server.widenBacklog();
     m_hosts = std::make_unique<HostNames>(m_options.hostNames, m_options.host, m_port);
     return true;
 }
