@@ -12,7 +12,7 @@ std::string page(const std::string &title, const std::string &body)
 {
     return "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + title + "</title></head>\n<body style=\"font-family: sans-serif; max-width: 36em; margin: 2em auto\">\n"
+           "<title>" + title + "</title></head>\n<body style=\"font-family: sans-serif; max-width: 36em; margin: 2em auto; padding: 0 1em\">\n"
         + body + "</body></html>\n";
 }
 
