@@ -32,7 +32,7 @@ public:
     static constexpr int kDownloadButtonIndex = 1; // "下载"
 
     // presenter: not owned; may be null (then a rise is stored and nothing is shown).
-    explicit CheckVersionController(VersionNoticePresenter *presenter, QObject *parent = nullptr);
+    explicit CheckVersionController(VersionNoticePresenter *presenter = nullptr, QObject *parent = nullptr);
     ~CheckVersionController() override;
 
     // <home>/Library/Caches/version.plist; the share screen reads BLESSING_MSG from it.
