@@ -24,9 +24,9 @@ MainMenu *LaunchScreenFactory::makeMainMenu(const QString &layoutName, const App
     return m_menu;
 }
 
-platform::ui::NavigationController *LaunchScreenFactory::makeNavigationStack(MainMenu *)
+platform::ui::NavigationController *LaunchScreenFactory::makeNavigationStack(MainMenu *root)
 {
-    m_navigation = new platform::ui::NavigationController(m_menu);
+    m_navigation = new platform::ui::NavigationController(dynamic_cast<platform::ui::Screen *>(root));
     m_navigation->setNavigationBarHidden(true);
     return m_navigation;
 }
