@@ -34,6 +34,9 @@ int main(int argc, char *argv[])
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);
+    if (options.verbose)
+        platform::Log::setVerbose(true);
+    platform::Log::captureQtMessages();
     QDir().mkpath(platform::HomeDirectory::path());
     platform::UserDefaults::standard().reload();
     miravelt_resources_init();
