@@ -124,8 +124,17 @@ void Log::write(Level level, const QString &line)
     bytes.replace('\n', ' ');
     bytes += '\n';
     const bool toTerminal = level == Level::Warning || isVerbose();
+    // A message that Qt raises while a line is being written (opening the file, say) would
+    // wait for this very thread: it goes to the terminal only.
+    thread_local bool writing = false;
+    if (writing) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        return;
+    }
+    writing = true;
     std::lock_guard lock(logMutex());
     logFile().append(bytes);
+    writing = false;
     if (toTerminal) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
