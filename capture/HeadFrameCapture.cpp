@@ -19,8 +19,7 @@ HeadFrameCapture::HeadFrameCapture(platform::PictureListPtr headPictures, QObjec
 
 HeadFrameCapture::~HeadFrameCapture()
 {
-    if (timer)
-        timer->invalidate();
+    dropTimer();
     teardownSession();
 }
 
@@ -90,8 +89,7 @@ void HeadFrameCapture::startAVconnection()
     bStartRecord = true;
     m_shownRemaining = kHeadFrameLimit;
     emit frameLabelTextChanged(frameLabelText());
-    if (timer)
-        timer->invalidate(); // one display timer, even when started twice
+    dropTimer(); // one display timer, even when started twice
     timer = platform::Timer::scheduled(kFrameDisplayInterval, true, [this] { updateFrameDisplay(); }, this);
     if (m_session && !m_session->isRunning())
         m_session->startRunning();
@@ -103,26 +101,16 @@ void HeadFrameCapture::stopAVconnection()
     emit captureStopped();
     if (m_session)
         m_session->stopRunning();
-    if (timer && timer->isValid()) {
-        // The frames kept since the last refresh still count: the limit shows as "0".
-        updateFrameDisplay();
-        timer->invalidate();
-    }
-    if (timer)
-        timer->deleteLater();
-    timer = nullptr;
+    if (timer && timer->isValid())
+        updateFrameDisplay(); // the frames kept since the last refresh count too: the limit shows "0"
+    dropTimer();
 }
 
 void HeadFrameCapture::releaseVars()
 {
     platform::devLog(QStringLiteral("releaseVars"));
-    if (timer && timer->isValid()) {
-        timer->invalidate();
+    if (dropTimer())
         platform::devLog(QStringLiteral("timer invalidate!!!"));
-    }
-    if (timer)
-        timer->deleteLater();
-    timer = nullptr;
     if (m_session) {
         platform::devLog(QStringLiteral("session release!!!"));
         if (m_session->isRunning()) {
@@ -131,6 +119,17 @@ void HeadFrameCapture::releaseVars()
         }
         teardownSession();
     }
+}
+
+bool HeadFrameCapture::dropTimer()
+{
+    if (!timer)
+        return false;
+    const bool wasValid = timer->isValid();
+    timer->invalidate();
+    timer->deleteLater();
+    timer = nullptr;
+    return wasValid;
 }
 
 void HeadFrameCapture::teardownSession()

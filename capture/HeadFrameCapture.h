@@ -115,6 +115,7 @@ signals:
 private:
     void updateFrameDisplay();
     void setShownRemaining(int remaining);
+    bool dropTimer(); // whether it was still running
     void teardownSession();
 
     platform::PictureListPtr headPictures;

@@ -401,9 +401,18 @@ void TestHeadFrameCapture::unavailableCamera()
     QTest::qWait(300);
     QCOMPARE(heads->count(), 0);
     QVERIFY(!capture.session()->previewFrame().isValid());
+
+    // Leaving while capturing: the display timer and the running session go, each with its line.
+    capture.releaseVars();
+    QVERIFY(!capture.session());
     const QStringList lines = log.finish();
     for (const QString &line : wantedLines)
         QVERIFY2(lines.contains(line), qPrintable(line));
+    const qsizetype released = lines.indexOf(QStringLiteral("releaseVars"));
+    QVERIFY(released >= 0);
+    QCOMPARE(lines.mid(released), (QStringList{QStringLiteral("releaseVars"), QStringLiteral("timer invalidate!!!"),
+                                              QStringLiteral("session release!!!"),
+                                              QStringLiteral("session stopRunning!!!")}));
 }
 
 QTEST_MAIN(TestHeadFrameCapture)
