@@ -51,7 +51,7 @@ void ThemeLibrary::connectionDidFailWithError(platform::URLConnection *connectio
 {
     m_catalogueBodies.remove(connection);
     responseData = QByteArray();
-    platform::devLog(QStringLiteral("Connection failed: %1").arg(errorDescription));
+    platform::devLogWarning(QStringLiteral("Connection failed: %1").arg(errorDescription));
     if (!storeManager || !storeManager->DataBaseInitStatus())
         emit firstUseNeedsServer();
 }
@@ -62,7 +62,7 @@ void ThemeLibrary::connectionDidFinishLoading(platform::URLConnection *connectio
     responseData = QByteArray();
     const std::optional<QString> text = decodeUtf8(body);
     if (text)
-        platform::devLog(*text);
+        platform::devLog(platform::logExcerpt(*text));
     if (!text || *text == QLatin1String(kInvalidHostPage)) {
         bServerEnabled = false;
         return;
@@ -74,7 +74,7 @@ void ThemeLibrary::connectionDidFinishLoading(platform::URLConnection *connectio
     if (document.isObject() && document.object().value(QStringLiteral("MVT")).isArray()) {
         const QJsonArray items = document.object().value(QStringLiteral("MVT")).toArray();
         DataArray = CatalogueItem::listFromJson(items);
-        platform::devLog(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
+        platform::devLog(platform::logExcerpt(QJsonDocument(items).toJson(QJsonDocument::Compact)));
     } else {
         DataArray = std::nullopt;
         platform::devLog(QStringLiteral("(null)"));

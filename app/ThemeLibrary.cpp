@@ -99,7 +99,8 @@ SlotState ThemeLibrary::slotState(int themeIndex)
 {
     const int themeId = themeIndex + 1;
     platform::devLogf("nId = %d", themeId);
-    const std::optional<QString> status = storeManager ? storeManager->getStatusById(themeId) : std::nullopt;
+    const std::optional<QString> status = MGZStoreManager::recognisedStatus(
+        storeManager ? storeManager->getStatusById(themeId) : std::nullopt, undownloadFlag, continueFlag, finishedFlag);
     if (!status || *status == finishedFlag)
         return SlotState::Finished;
 

@@ -205,9 +205,9 @@ private slots:
         QTest::newRow("finished") << QStringLiteral("finished") << Shown(Badges{false, false, false, false});
         QTest::newRow("to be continued") << QStringLiteral("continue") << Shown(Badges{false, true, false, false});
         QTest::newRow("never downloaded") << QStringLiteral("undownload") << Shown(Badges{false, false, true, false});
-        // A token no rule writes leaves every state view shown.
+        // A token no rule writes (a damaged row, a store of another build) reads as never downloaded.
         QTest::newRow("unknown token") << QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
-                                       << Shown(Badges{true, true, true, false});
+                                       << Shown(Badges{false, false, true, false});
     }
 
     void slotShowsTheBadgesOfItsStoredStatus()
