@@ -36,6 +36,10 @@ std::vector<Settings::Entry> compiledDefaults()
         {"microblog-url", "MIRAVELT_MICROBLOG_URL", "The maker's microblog page.",
          QString::fromLatin1(kDefaultServer) + QStringLiteral("/weibo")},
         {"album", "MIRAVELT_ALBUM", "Folder of the photo album (default: the videos folder + /Miravelt).", QString()},
+        {"render-pace", "MIRAVELT_RENDER_PACE",
+         "How the greeting video is made: \"paced\" (frames written one per 0.1 s under a timed overlay) "
+         "or \"fast\" (only the frames the voice needs, at once; the same video).",
+         QStringLiteral("paced")},
     };
 }
 } // namespace
