@@ -136,12 +136,12 @@ void THCapture::stopRecording()
     frame.store(kStopValue);
 }
 
-bool THCapture::shouldStop() const
+bool THCapture::shouldStop(int counter) const
 {
     if (m_stopRequested.load())
         return true;
     const int cap = m_frameCount ? *m_frameCount - 1 : kFrameCap;
-    return frame.load() > cap;
+    return counter > cap;
 }
 
 void THCapture::writingTask(int count, std::shared_ptr<platform::PixelBufferAdaptor> adaptor)
@@ -155,13 +155,15 @@ void THCapture::writingTask(int count, std::shared_ptr<platform::PixelBufferAdap
     for (;;) {
         // A writer that has failed takes no more frames; ending here reports it instead of
         // waiting for a readiness that never comes back.
+        // The counter is read once per pass: a stop value written after this point ends the
+        // next pass, and never becomes this frame's index or time.
+        const int index = frame.load();
         const bool writerFailed = videoWriter->status() == platform::AssetWriter::Status::Failed;
-        if (shouldStop() || writerFailed) {
+        if (shouldStop(index) || writerFailed) {
             platform::MainQueue::async([] { devLog(QStringLiteral("请稍后几秒...")); });
             completeRecordingSession();
             break;
         }
-        const int index = frame.load();
         const QImage picture = readyPictures->at(index % count);
         const platform::PixelBuffer buffer = pixelBufferFromCGImage(picture, size);
         if (buffer.isNull()) {

@@ -49,7 +49,8 @@ public:
     THCapture &operator=(const THCapture &) = delete;
 
     THCaptureDelegate *delegate() const;
-    // Not owned. Setting it waits for a delegate call in progress on the queue to return.
+    // Not owned: clear it (or destroy the writer) before the delegate goes. Setting it waits
+    // for a delegate call in progress on the queue to return.
     void setDelegate(THCaptureDelegate *delegate);
 
     // The fast pace: append frames 0 .. count-1 back to back, without the pause, then finish
@@ -76,7 +77,7 @@ public:
 
 private:
     void writingTask(int count, std::shared_ptr<platform::PixelBufferAdaptor> adaptor);
-    bool shouldStop() const;
+    bool shouldStop(int counter) const;
     void reportFailure(const QString &message);
     void reportFinished(const QString &path);
 
