@@ -94,7 +94,7 @@ void RenderSession::recordingFaild(const QString &message)
             return;
         emit self->recordingFailed(message);
         ExportResult result;
-        result.outcome = ExportResult::Outcome::ExportFailed;
+        result.outcome = ExportResult::Outcome::RecordingFailed;
         result.exportPath = THCaptureUtilities::exportPathFor(self->m_finalVideoName);
         result.error = message;
         self->finish(result);

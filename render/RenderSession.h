@@ -26,6 +26,13 @@ class AssetExportSession;
 //   render->start();                       // main thread
 //   fPlayerDuration = render->fPlayerDuration();
 //
+// The overlay (platform::ui::ProgressHUD) runs its own task: paced, it sleeps 1 s, shows
+// "正在处理" with p += 1 / fPlayerDuration() each second until p >= 1, then "Checkmark.png"
+// with "处理完毕" for 1 s; fast, the same stages with progress() polled until isDone().
+// `finished` comes once with the outcome: RecordingFailed means no video could be made
+// (the screen says so); any other outcome is told by
+// platform::ui::showAlbumSaveAlert(result.savedToAlbum()).
+//
 // Paced: startRecording 1.0 s after start(), stopRecording at the voice's length + 3.5 s;
 // the writer appends one frame per 0.1 s. Fast: the writer starts at once with exactly the
 // frames the voice needs and no pause; the merge follows as soon as it is done. Either way
@@ -62,8 +69,8 @@ public:
     THCapture &capture() { return *m_capture; }
 
 signals:
-    // No silent video could be made (the writer's message); `finished` follows with
-    // ExportFailed, so one handler can serve both.
+    // No silent video could be made (the writer's message, for the log); `finished`
+    // follows with RecordingFailed.
     void recordingFailed(const QString &message);
     void finished(const ExportResult &result);
 

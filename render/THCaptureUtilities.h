@@ -19,13 +19,14 @@ struct ExportResult
         AlbumWriteFailed, // exported, but the album copy failed
         NotCompatible,    // exported, but the album refuses the file
         ExportFailed,     // no video was exported
+        RecordingFailed,  // no silent video could be written (see RenderSession)
     };
     Outcome outcome = Outcome::ExportFailed;
     QString exportPath; // Library/Caches/<finalVideoName>; exists unless ExportFailed
     QString albumPath;  // the album's copy when Saved
     QString error;      // why, when not Saved
 
-    bool exported() const { return outcome != Outcome::ExportFailed; }
+    bool exported() const { return outcome != Outcome::ExportFailed && outcome != Outcome::RecordingFailed; }
     bool savedToAlbum() const { return outcome == Outcome::Saved; }
 };
 

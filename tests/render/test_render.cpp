@@ -180,7 +180,7 @@ private slots:
         QTest::newRow("no voice") << 2 << false << false;
     }
 
-    // A render that cannot make a video ends with ExportFailed, never in silence.
+    // A render that cannot make a video says so, never ends in silence.
     void failedRendersAreReported()
     {
         QFETCH(int, pictureCount);
@@ -191,8 +191,10 @@ private slots:
         QStringList failures;
         const ExportResult result = render(testmedia::distinctPictures(pictureCount), QStringLiteral("FAIL.mp4"),
                                            RenderPace::Fast, nullptr, &failures);
-        QCOMPARE(int(result.outcome), int(ExportResult::Outcome::ExportFailed));
+        QCOMPARE(int(result.outcome), int(recordingFails ? ExportResult::Outcome::RecordingFailed
+                                                         : ExportResult::Outcome::ExportFailed));
         QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result.exported());
         QCOMPARE(failures.size(), recordingFails ? 1 : 0);
         QVERIFY(!QFileInfo::exists(result.exportPath));
         QVERIFY(QDir(m_album).isEmpty());
