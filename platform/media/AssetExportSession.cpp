@@ -10,6 +10,9 @@ extern "C" {
 }
 
 #include <cstring>
+#include <vector>
+
+#include <pthread.h>
 
 namespace platform {
 
@@ -397,6 +400,7 @@ void AssetExportSession::exportAsynchronously(std::function<void()> completion)
         return;
     auto self = shared_from_this();
     m_thread = std::thread([self, completion = std::move(completion)]() mutable {
+        pthread_setname_np(pthread_self(), "assetExport");
         self->m_status.store(Status::Exporting);
         QString error;
         const bool done = self->run(&error);
@@ -496,6 +500,7 @@ bool AssetExportSession::run(QString *error)
     AVDictionaryOwner options;
     if (shouldOptimizeForNetworkUse)
         options.set("movflags", "+faststart");
+    options.set("max_interleave_delta", "0"); // wait for every stream, however far one runs ahead
     if (!muxer->begin(options, error))
         return false;
 
@@ -518,9 +523,38 @@ bool AssetExportSession::run(QString *error)
               : 0;
     const std::int64_t totalSamples = audio ? duration.in(sampleRate) : 0;
     VideoFeeder videoFeeder(videoTrack, composition.renderSize);
-    std::unique_ptr<AudioFeeder> audioFeeder;
-    if (audio)
-        audioFeeder = std::make_unique<AudioFeeder>(audioTrack, audio.get(), sampleRate);
+
+    // The sound is encoded beside the pictures, on a thread of its own; its packets join the
+    // file when the pictures are done. The muxer holds packets until every stream has some
+    // (no interleave limit was set), so the file is interleaved by time all the same, and
+    // comes out identical however the two threads ran.
+    std::vector<AVPacketPtr> audioPackets;
+    QString audioError;
+    bool audioEncoded = true;
+    std::thread audioThread;
+    if (audio) {
+        audioThread = std::thread([&] {
+            pthread_setname_np(pthread_self(), "exportAudio");
+            AudioFeeder audioFeeder(audioTrack, audio.get(), sampleRate);
+            const H264Encoder::PacketSink collect = [&](AVPacket *packet) {
+                AVPacketPtr copy(av_packet_clone(packet));
+                if (!copy)
+                    return false;
+                audioPackets.push_back(std::move(copy));
+                return true;
+            };
+            audioEncoded = audioFeeder.feedUntil(totalSamples, collect, &audioError) && audio->finish(collect, &audioError);
+        });
+    }
+    struct Joiner
+    {
+        std::thread &thread;
+        ~Joiner()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{audioThread};
 
     for (std::int64_t k = 0; k < frameCount; ++k) {
         if (m_cancelled.load()) {
@@ -537,21 +571,18 @@ bool AssetExportSession::run(QString *error)
         QString encodeError;
         if (!video->encode(frame.get(), videoSink, &encodeError))
             return failed(encodeError);
-        // Audio up to the end of this frame keeps the two streams interleaved.
-        if (audioFeeder) {
-            const MediaTime frameEnd = t + composition.frameDuration;
-            if (!audioFeeder->feedUntil(std::min(totalSamples, frameEnd.in(sampleRate)), audioSink, &encodeError))
-                return failed(encodeError);
-        }
         m_progress.store(float(k + 1) / float(frameCount));
     }
     QString finishError;
     if (video && !video->encode(nullptr, videoSink, &finishError))
         return failed(finishError);
-    if (audioFeeder && !audioFeeder->feedUntil(totalSamples, audioSink, &finishError))
-        return failed(finishError);
-    if (audio && !audio->finish(audioSink, &finishError))
-        return failed(finishError);
+    if (audioThread.joinable())
+        audioThread.join();
+    if (!audioEncoded)
+        return failed(audioError);
+    for (AVPacketPtr &packet : audioPackets)
+        if (!audioSink(packet.get()))
+            return failed(QStringLiteral("the sound could not be written"));
     if (!muxer->finish(&finishError))
         return failed(finishError);
     return true;
