@@ -1,9 +1,12 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QWindow>
 
 namespace platform::ui {
@@ -118,6 +121,43 @@ void Window::hidePresented(Screen *screen, bool animated)
 }
 
 QImage Window::snapshot() { return grab().toImage(); }
+
+void Window::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QAbstractButton *Window::backControl(Screen *screen)
+{
+    if (!screen)
+        return nullptr;
+    // The names the layouts give their way back, in order of preference.
+    static const char *const names[] = {"backBtn", "homeBtn", "pickerCancelBtn"};
+    for (const char *name : names) {
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(QString::fromLatin1(name))) {
+            if (button->isVisibleTo(screen) && button->isEnabled() && button->window() == screen->window())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    // Under an alert the keys belong to the alert (its overlay takes them first).
+    if (event->key() == Qt::Key_Escape && !AlertView::visibleAlert()) {
+        if (QAbstractButton *back = backControl(topScreen())) {
+            back->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void Window::resizeEvent(QResizeEvent *event)
 {
