@@ -82,8 +82,10 @@ bool ApplicationInstance::listen(QString *error)
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &ApplicationInstance::accept);
-    if (m_server->listen(path))
+    if (m_server->listen(path)) {
+        devLog(QStringLiteral("single copy: listening on %1").arg(path));
         return true;
+    }
     if (error)
         *error = m_server->errorString();
     return false;
