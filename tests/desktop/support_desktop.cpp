@@ -1,6 +1,7 @@
 #include "support_desktop.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -220,6 +221,18 @@ QString AppProcess::failureSummary()
     for (const QString &line : std::as_const(m_lines))
         if (line.startsWith(QLatin1String("script line")) || line.startsWith(QLatin1String("miravelt:")))
             summary << line;
+    if (isRunning()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid()));
+        QString state = QStringLiteral("still running");
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("State:"))
+                    state += QStringLiteral(", ") + QString::fromLatin1(line.simplified());
+        if (wchan.open(QIODevice::ReadOnly))
+            state += QStringLiteral(", waiting in ") + QString::fromLatin1(wchan.readAll());
+        summary << state;
+    }
     summary << QStringLiteral("... ") + m_all.right(1500);
     return summary.join(QLatin1Char('\n'));
 }

@@ -85,7 +85,8 @@ public:
     int waitForExit(int timeoutMs);
     // Everything written on standard error so far (lines already read included).
     QString log();
-    // What a failed run has to say: the script's failure line, if any, and the log's end.
+    // What a failed run has to say: the script's failure line, if any, the process's state
+    // when it still runs (stopped, sleeping in the kernel at …), and the log's end.
     QString failureSummary();
 
 private:

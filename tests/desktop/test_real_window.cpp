@@ -82,7 +82,9 @@ private slots:
             QVERIFY2(!screen.isNull(), "import could not read the X screen");
             moments.append({line->mid(12), screen});
         }
-        const int exitCode = app.waitForExit(30000);
+        QVERIFY2(!app.isRunning() || app.waitForExit(30000) >= 0,
+                 qPrintable(QStringLiteral("the demo stopped making progress on %1:\n%2").arg(device, app.failureSummary())));
+        const int exitCode = app.waitForExit(1000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("the demo failed on %1:\n%2").arg(device, app.failureSummary())));
         QVERIFY(moments.size() >= screenshotSteps(demo));
 

@@ -155,8 +155,12 @@ private slots:
             peer.waitForBytesWritten(5000);
             QByteArray reply;
             QDeadlineTimer deadline(10000);
-            while (!reply.contains('\n') && !deadline.hasExpired() && peer.waitForReadyRead(500))
+            while (!reply.contains('\n') && !deadline.hasExpired()) {
+                const bool more = peer.waitForReadyRead(200);
                 reply += peer.readAll();
+                if (!more && peer.state() == QLocalSocket::UnconnectedState)
+                    break;
+            }
             return reply;
         };
         QCOMPARE(answer("hello\n"), QByteArray("refused\n"));
