@@ -6,8 +6,13 @@
 #include "platform/ui/Screen.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
+
+#include <csignal>
+#include <cstdio>
 
 namespace platform::ui {
 
@@ -120,7 +125,22 @@ void Window::hidePresented(Screen *screen, bool animated)
         under->endAppearance();
 }
 
-QImage Window::snapshot() { return grab().toImage(); }
+QImage Window::snapshot()
+{
+    // MIRAVELT_HOLD_AT_SNAPSHOT=1: a tool outside captures the desktop's screen at the very
+    // moment of each snapshot. The window is painted and handed to the window system first,
+    // so that both show one state; then the program stops itself until it gets SIGCONT.
+    static const bool hold = qEnvironmentVariableIntValue("MIRAVELT_HOLD_AT_SNAPSHOT") == 1;
+    if (!hold)
+        return grab().toImage();
+    repaint();
+    QGuiApplication::sync();
+    const QImage image = grab().toImage();
+    std::fprintf(stderr, "snapshot held: %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
+    std::fflush(stderr);
+    ::raise(SIGSTOP);
+    return image;
+}
 
 void Window::bringToFront()
 {

@@ -6,7 +6,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <sys/types.h>
 
 namespace desktoptest {
 
@@ -111,7 +113,7 @@ std::optional<XServer::WindowInfo> XServer::findWindow(const QString &title, int
         int code = -1;
         const QString info = QString::fromUtf8(run(QStringLiteral("xwininfo"),
                                                    {QStringLiteral("-display"), m_display, QStringLiteral("-name"), title},
-                                                   &code, environment(), 10000));
+                                                   &code, environment(), 30000));
         if (code == 0 && info.contains(QStringLiteral("IsViewable"))) {
             WindowInfo window;
             window.id = idPattern.match(info).captured(1);
@@ -129,13 +131,13 @@ QString XServer::property(const QString &windowId, const QString &name) const
 {
     return QString::fromUtf8(run(QStringLiteral("xprop"),
                                  {QStringLiteral("-display"), m_display, QStringLiteral("-id"), windowId, name}, nullptr,
-                                 environment(), 10000));
+                                 environment(), 30000));
 }
 
 bool XServer::xdotool(const QStringList &arguments) const
 {
     int code = -1;
-    run(QStringLiteral("xdotool"), arguments, &code, environment(), 10000);
+    run(QStringLiteral("xdotool"), arguments, &code, environment(), 30000);
     return code == 0;
 }
 
@@ -145,14 +147,36 @@ bool AppProcess::start(const QStringList &arguments, QProcessEnvironment environ
 {
     // Every developer-log line on standard error, where these tests read them.
     environment.insert(QStringLiteral("MIRAVELT_VERBOSE"), QStringLiteral("1"));
+    if (m_hold)
+        environment.insert(QStringLiteral("MIRAVELT_HOLD_AT_SNAPSHOT"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     m_process.setReadChannel(QProcess::StandardError);
     m_process.start(program, arguments);
     return m_process.waitForStarted(10000);
 }
 
+void AppProcess::resume()
+{
+    if (!isRunning())
+        return;
+    // The program says it holds before it stops: a SIGCONT sent in between would be lost.
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            break;
+        const QByteArray text = stat.readAll();
+        const qsizetype end = text.lastIndexOf(')'); // the state follows the command name
+        if (end >= 0 && text.mid(end + 2, 1) == "T")
+            break;
+        QThread::msleep(5);
+    }
+    ::kill(pid_t(pid()), SIGCONT);
+}
+
 void AppProcess::stop()
 {
+    resume();
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -206,6 +230,17 @@ int AppProcess::waitForExit(int timeoutMs)
         return -1;
     readAvailable();
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+int AppProcess::waitForExitResuming(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (isRunning() && !deadline.hasExpired()) {
+        const auto line = nextLine(int(std::clamp<qint64>(deadline.remainingTime(), 1, 500)));
+        if (line && line->startsWith(QLatin1String("snapshot held: ")))
+            resume();
+    }
+    return waitForExit(int(std::max<qint64>(1, deadline.remainingTime())));
 }
 
 QString AppProcess::log()

@@ -72,6 +72,10 @@ public:
     bool start(const QStringList &arguments,
                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
                const QString &program = miraveltBinary());
+    // Makes the program stop itself at each snapshot of its window (a "snapshot held" line)
+    // until resume(): what X shows then is the moment of the snapshot. Before start().
+    void holdAtSnapshots() { m_hold = true; }
+    void resume();
     void stop();
     qint64 pid() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -83,6 +87,8 @@ public:
     std::optional<QString> waitForLine(const QString &text, int timeoutMs);
     // Waits for the end; the exit code, or -1 on a time-out or a crash.
     int waitForExit(int timeoutMs);
+    // The same, letting the program go on at every snapshot it holds at.
+    int waitForExitResuming(int timeoutMs);
     // Everything written on standard error so far (lines already read included).
     QString log();
     // What a failed run has to say: the script's failure line, if any, the process's state
@@ -92,6 +98,7 @@ public:
 private:
     void readAvailable();
     QProcess m_process;
+    bool m_hold = false;
     QByteArray m_pending;
     QStringList m_lines;
     qsizetype m_next = 0;

@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/types.h>
 
 using namespace desktoptest;
 
@@ -56,6 +54,7 @@ private slots:
         const QString demo = sourcePath(QStringLiteral("scripts/demo.mvs"));
 
         AppProcess app;
+        app.holdAtSnapshots();
         QVERIFY(app.start({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--device"), device,
                            QStringLiteral("--home"), home.path(), QStringLiteral("--screenshots"), shots.path(),
                            QStringLiteral("--script"), demo, QStringLiteral("--server"), server.baseUrl()},
@@ -68,19 +67,22 @@ private slots:
         };
         QList<Moment> moments;
         std::optional<XServer::WindowInfo> window;
+        QImage held;
         while (const auto line = app.nextLine(60000)) {
-            if (!line->startsWith(QLatin1String("screenshot: ")))
-                continue;
-            if (!window) {
-                window = x.findWindow(QStringLiteral("Miravelt"));
-                QVERIFY2(window, "no window titled Miravelt on the X screen");
+            if (line->startsWith(QLatin1String("snapshot held: "))) {
+                // The program holds still while X is read: both pictures show one moment.
+                if (!window) {
+                    window = x.findWindow(QStringLiteral("Miravelt"));
+                    QVERIFY2(window, "no window titled Miravelt on the X screen");
+                }
+                held = x.grabScreen();
+                app.resume();
+                QVERIFY2(!held.isNull(), "import could not read the X screen");
+            } else if (line->startsWith(QLatin1String("screenshot: "))) {
+                QVERIFY2(!held.isNull(), "a screenshot without a snapshot");
+                moments.append({line->mid(12), held});
+                held = QImage();
             }
-            // Held still while X is read, so that both pictures show one moment.
-            ::kill(pid_t(app.pid()), SIGSTOP);
-            const QImage screen = x.grabScreen();
-            ::kill(pid_t(app.pid()), SIGCONT);
-            QVERIFY2(!screen.isNull(), "import could not read the X screen");
-            moments.append({line->mid(12), screen});
         }
         QVERIFY2(!app.isRunning() || app.waitForExit(30000) >= 0,
                  qPrintable(QStringLiteral("the demo stopped making progress on %1:\n%2").arg(device, app.failureSummary())));

@@ -212,16 +212,17 @@ private slots:
         const QString scriptPath = home.filePath(QStringLiteral("fit.mvs"));
         QFile script(scriptPath);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("wait-screen AppStartController 10\npause 0.5\nscreenshot fitted\npause 1\nquit\n");
+        script.write("wait-screen AppStartController 10\npause 0.5\nscreenshot fitted\nquit\n");
         script.close();
         AppProcess app;
+        app.holdAtSnapshots();
         QVERIFY(app.start({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--device"),
                            QStringLiteral("pad"), QStringLiteral("--home"), home.filePath(QStringLiteral("home")),
                            QStringLiteral("--screenshots"), shots.path(), QStringLiteral("--script"), scriptPath,
                            QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")},
                           x.environment()));
-        const auto line = app.waitForLine(QStringLiteral("-fitted.png"), 30000);
-        QVERIFY2(line, qPrintable(app.failureSummary()));
+        // The window is looked at while the program holds still at its snapshot.
+        QVERIFY2(app.waitForLine(QStringLiteral("snapshot held"), 30000), qPrintable(app.failureSummary()));
         const auto shown = x.findWindow(QStringLiteral("Miravelt"));
         QVERIFY(shown);
         const QImage screen = x.grabScreen();
@@ -236,16 +237,19 @@ private slots:
         const QString sizeText = QStringLiteral("%1 by %2").arg(size.width()).arg(size.height());
         QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + sizeText) &&
                      hints.contains(QStringLiteral("maximum size: ") + sizeText),
-                 qPrintable(hints));
+                 qPrintable(QStringLiteral("window %1, hints: %2").arg(sizeText, hints)));
         QVERIFY(x.property(shown->id, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("\"Miravelt\"")));
         const QString icon = x.property(shown->id, QStringLiteral("_NET_WM_ICON"));
         QVERIFY2(icon.contains(QStringLiteral("Icon (144 x 144)")), qPrintable(icon.left(200)));
+        app.resume();
+        const auto line = app.waitForLine(QStringLiteral("screenshot: "), 30000); // the picture of that moment
+        QVERIFY2(line, qPrintable(app.failureSummary()));
 
         // What the program draws at that size is what X shows.
         const QImage own(line->section(QStringLiteral("screenshot: "), 1));
         const Difference difference = compare(own, screen.copy(shown->geometry));
         QVERIFY2(isSamePicture(difference), qPrintable(describe(difference)));
-        QCOMPARE(app.waitForExit(30000), 0);
+        QCOMPARE(app.waitForExitResuming(30000), 0);
     }
 };
 
