@@ -1,5 +1,9 @@
 # Shared helpers: one static library per folder, one QTest executable per test file.
 
+# The messenger's application id: the compiled default of the "wechat-app-id" setting and the
+# URL scheme (x-scheme-handler) the installed desktop entry claims for the messenger's way back.
+set(MIRAVELT_WECHAT_APP_ID "wx5d3c9e1a7b20f486" CACHE STRING "Messenger application id (also the return URL scheme)")
+
 set(MIRAVELT_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 # miravelt_library(<target> [LIBS ...])
@@ -37,8 +41,10 @@ function(miravelt_tests)
       MIRAVELT_BUILD_DIR="${PROJECT_BINARY_DIR}"
       MIRAVELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${folder}/${name} COMMAND ${target})
+    # The whole developer log goes to standard error too, so that a failing test shows it. A
+    # test that sets no home of its own gets one in the build tree, never the user's.
     set_tests_properties(${folder}/${name} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR};MIRAVELT_VERBOSE=1;MIRAVELT_HOME=${PROJECT_BINARY_DIR}/test-homes/${target}")
   endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -13,6 +14,9 @@ struct CommandLine
     QString screenshots;
     QString script;
     QString server;
+    bool verbose = false;
+    std::optional<double> scale;   // --scale; none: fitted to the desktop
+    std::optional<QUrl> url;       // the URL the desktop opened us with
 
     // Parses the arguments, applies the settings, and prints help or version when asked.
     // Returns an exit code when the program should stop at once.
