@@ -87,7 +87,7 @@ void RenderSession::recordingFinished(const QString &outputPath)
 void RenderSession::recordingFaild(const QString &message)
 {
     // On the writer's queue.
-    devLog(message);
+    platform::devLogWarning(message);
     QPointer<RenderSession> self(this);
     platform::MainQueue::async(this, [self, message] {
         if (!self)

@@ -85,7 +85,7 @@ void THCapture::startRecording()
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (!QFile::remove(path)) {
             const QString line = QStringLiteral("Could not delete old recording file at path:%1").arg(path);
-            devLog(line);
+            platform::devLogWarning(line);
             reportFailure(line);
             return;
         }
@@ -99,7 +99,7 @@ void THCapture::startRecording()
     QString error;
     videoWriter = platform::AssetWriter::create(path, platform::AssetWriter::FileType::Mpeg4, &error);
     if (!videoWriter) {
-        devLog(QStringLiteral("error = %1").arg(error));
+        platform::devLogWarning(QStringLiteral("error = %1").arg(error));
         reportFailure(QStringLiteral("error = %1").arg(error));
         return;
     }
@@ -119,7 +119,7 @@ void THCapture::startRecording()
 
     if (!videoWriter->startWriting()) {
         const QString line = QStringLiteral("error = %1").arg(videoWriter->errorText());
-        devLog(line);
+        platform::devLogWarning(line);
         reportFailure(line);
         return;
     }
@@ -167,12 +167,12 @@ void THCapture::writingTask(int count, std::shared_ptr<platform::PixelBufferAdap
         const QImage picture = readyPictures->at(index % count);
         const platform::PixelBuffer buffer = pixelBufferFromCGImage(picture, size);
         if (buffer.isNull()) {
-            devLog(QStringLiteral("!if (buffer)"));
+            platform::devLogWarning(QStringLiteral("!if (buffer)"));
         } else if (adaptor->appendPixelBuffer(buffer, platform::MediaTime(index, kTimescale))) {
             devLogf("Success:%d", index);
             m_framesWritten.fetch_add(1);
         } else {
-            devLog(QStringLiteral("FAIL 添加buffer失败"));
+            platform::devLogWarning(QStringLiteral("FAIL 添加buffer失败"));
             frame.fetch_sub(1); // the same index and time again in the next pass
         }
         if (paced)
@@ -195,7 +195,7 @@ void THCapture::completeRecordingSession()
         pause(kStartWaitPause);
     }
     if (!videoWriter->finishWriting()) {
-        devLog(QStringLiteral("finishWriting returned NO"));
+        platform::devLogWarning(QStringLiteral("finishWriting returned NO"));
         reportFailure(QStringLiteral("finishWriting returned NO: %1").arg(videoWriter->errorText()));
         cleanupWriter();
         return;

@@ -92,7 +92,7 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
 
     if (videoTrack->segments().isEmpty()) {
         // Without a picture there is no greeting video to export.
-        devLog(QStringLiteral("merge: no video to export from %1 and %2").arg(videoPath, audioPath));
+        platform::devLogWarning(QStringLiteral("merge: no video to export from %1 and %2").arg(videoPath, audioPath));
         ExportResult result;
         result.outcome = ExportResult::Outcome::ExportFailed;
         result.exportPath = exportPath;
@@ -132,14 +132,14 @@ void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetEx
     ExportResult result;
     result.exportPath = exporter->outputPath;
     if (exporter->status() != platform::AssetExportSession::Status::Completed) {
-        devLog(QStringLiteral("export failed: %1").arg(exporter->errorText()));
+        platform::devLogWarning(QStringLiteral("export failed: %1").arg(exporter->errorText()));
         result.outcome = ExportResult::Outcome::ExportFailed;
         result.error = exporter->errorText();
         finishWith(completion, result);
         return;
     }
     if (!platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result.exportPath)) {
-        devLog(QStringLiteral("the album cannot take %1").arg(result.exportPath));
+        platform::devLogWarning(QStringLiteral("the album cannot take %1").arg(result.exportPath));
         result.outcome = ExportResult::Outcome::NotCompatible;
         result.error = QStringLiteral("the album cannot take this file");
         finishWith(completion, result);

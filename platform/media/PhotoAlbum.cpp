@@ -120,7 +120,7 @@ void PhotoAlbum::writeVideoAtPathToSavedPhotosAlbum(const QString &path, Complet
         QString error;
         const QString saved = album.saveVideo(path, &error);
         if (saved.isEmpty())
-            devLog(QStringLiteral("PhotoAlbum: %1").arg(error));
+            devLogWarning(QStringLiteral("PhotoAlbum: %1").arg(error));
         MainQueue::async([completion, saved, error, guard, guarded] {
             if (guarded && !guard)
                 return;
