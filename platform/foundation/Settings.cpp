@@ -36,6 +36,8 @@ std::vector<Settings::Entry> compiledDefaults()
         {"microblog-url", "MIRAVELT_MICROBLOG_URL", "The maker's microblog page.",
          QString::fromLatin1(kDefaultServer) + QStringLiteral("/weibo")},
         {"album", "MIRAVELT_ALBUM", "Folder of the photo album (default: the videos folder + /Miravelt).", QString()},
+        {"microphone", "MIRAVELT_MICROPHONE", "Sound file heard as the microphone (default: the desktop's audio input).",
+         QString()},
     };
 }
 } // namespace
