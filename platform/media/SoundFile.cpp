@@ -144,24 +144,28 @@ std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path)
         return decoded;
     }
 
-    // Other rates go through libswresample, which also does the channel mix.
-    AVChannelLayout inLayout{};
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&inLayout, channels);
-    av_channel_layout_default(&outLayout, kEngineChannels);
+    // Other rates go through libswresample. Mono is spread to both channels first: the
+    // resampler's own mix would take it 3 dB down.
+    std::vector<float> stereo(size_t(frames) * kEngineChannels);
+    for (sf_count_t i = 0; i < frames; ++i) {
+        const float *frame = all.data() + i * channels;
+        stereo[size_t(i * 2)] = frame[0];
+        stereo[size_t(i * 2 + 1)] = channels > 1 ? frame[1] : frame[0];
+    }
+    AVChannelLayout layout{};
+    av_channel_layout_default(&layout, kEngineChannels);
     SwrContext *raw = nullptr;
-    int status = swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_S16, kEngineSampleRate,
-                                     &inLayout, AV_SAMPLE_FMT_FLT, rate, 0, nullptr);
+    int status = swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_S16, kEngineSampleRate,
+                                     &layout, AV_SAMPLE_FMT_FLT, rate, 0, nullptr);
     SwrContextPtr resampler(raw);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
+    av_channel_layout_uninit(&layout);
     if (status < 0 || (status = swr_init(resampler.get())) < 0) {
         devLog(QStringLiteral("audio: cannot resample %1 (%2 Hz)").arg(path).arg(rate));
         return nullptr;
     }
     const int capacity = int(av_rescale_rnd(frames, kEngineSampleRate, rate, AV_ROUND_UP)) + 256;
     decoded->samples.resize(size_t(capacity) * kEngineChannels);
-    const uint8_t *input[] = {reinterpret_cast<const uint8_t *>(all.data())};
+    const uint8_t *input[] = {reinterpret_cast<const uint8_t *>(stereo.data())};
     uint8_t *output[] = {reinterpret_cast<uint8_t *>(decoded->samples.data())};
     int produced = swr_convert(resampler.get(), output, capacity, input, int(frames));
     if (produced < 0) {
