@@ -8,6 +8,9 @@
 #include <QMediaDevices>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
+
 namespace platform {
 
 // Lives on the audio input thread; every member runs there.
@@ -29,8 +32,6 @@ public:
             return;
         }
         m_source = new QAudioSource(device, format, this);
-        // About 50 ms a chunk: the level bar redraws 30 times a second.
-        m_source->setBufferSize(kEngineSampleRate / 20 * kEngineChannels * 2 * 2);
         connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError && m_session)
                 m_session->fail(QStringLiteral("microphone error %1").arg(int(m_source->error())));
@@ -87,6 +88,27 @@ MicrophoneInput::~MicrophoneInput()
             delete worker;
         }, Qt::QueuedConnection);
     }
+}
+
+namespace {
+std::atomic<bool> &warm()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+} // namespace
+
+bool MicrophoneInput::isWarm() { return warm().load(); }
+
+void MicrophoneInput::warmUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QMetaObject::invokeMethod(audioInputThread(), [] {
+            QMediaDevices::defaultAudioInput();
+            warm().store(true);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void MicrophoneInput::start(std::shared_ptr<AudioInputSession> session)
