@@ -38,7 +38,7 @@ private slots:
         const QString music = m_dir.filePath(QStringLiteral("music.mp3"));
         const QString voice = m_dir.filePath(QStringLiteral("voice.wav"));
         QVERIFY(Mp3Writer::writeLoop(music, signal::tone(kMusicHz, 0.5, 1.0), 2));
-        QVERIFY(signal::writeSound(voice, signal::tone(kVoiceHz, 0.5, 7.0), 2, 44100, SF_FORMAT_WAV));
+        QVERIFY(signal::writeSound(voice, signal::tone(kVoiceHz, 0.5, 20.0), 2, 44100, SF_FORMAT_WAV));
 
         // The music as the composer plays it: a fifth of full volume, looping.
         auto player = AudioPlayer::create(music);
@@ -52,13 +52,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(AudioEngine::shared().isStreaming(), 10000);
 
         QProcess speaker;
-        speaker.start(QStringLiteral("paplay"), {voice});
+        speaker.start(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=80"), voice});
         QVERIFY(speaker.waitForStarted(5000));
 
         const QString target = m_dir.filePath(QStringLiteral("Library/Caches/tmp_audio.caf"));
         QString error;
         auto recorder = AudioRecorder::create(target, AudioRecorder::Settings{}, &error);
         QVERIFY2(recorder, qPrintable(error));
+        // A null sink's monitor starts delivering only a second or two after the streams
+        // into the sink change (a real microphone starts at once): a first take settles it.
+        QVERIFY(recorder->record());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->currentTime() > 0.1, 10000);
+        recorder->stop();
         recorder->setMeteringEnabled(true);
         QVERIFY(recorder->record());
         float loudest = AudioRecorder::kMinimumPower;
@@ -85,8 +90,8 @@ private slots:
         const double musicShare = signal::shareOfPower(take, kMusicHz);
         const double voiceShare = signal::shareOfPower(take, kVoiceHz);
         const double nothing = signal::shareOfPower(take, 3000);
-        const QByteArray shares = QStringLiteral("music %1 voice %2 none %3 loudest %4 dB")
-                                      .arg(musicShare).arg(voiceShare).arg(nothing).arg(loudest).toUtf8();
+        const QByteArray shares = QStringLiteral("%5 s: music %1 voice %2 none %3 loudest %4 dB")
+                                      .arg(musicShare).arg(voiceShare).arg(nothing).arg(loudest).arg(take.duration()).toUtf8();
         qInfo("%s", shares.constData());
         QVERIFY2(musicShare > 0.003, shares.constData());
         QVERIFY2(voiceShare > 0.1, shares.constData());
