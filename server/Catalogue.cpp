@@ -46,11 +46,10 @@ Catalogue::Catalogue(std::filesystem::path contentDir, std::optional<std::filesy
 std::string Catalogue::catalogueDocument(const std::string &baseUrl) const
 {
     QJsonArray items;
+    // Position is identity: a theme whose archive is missing keeps its item, and its URL
+    // answers 404, so that no later theme moves into its slot.
     for (const std::string &name : themeNames()) {
         const std::string file = name + ".zip";
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(m_contentDir / file, error))
-            continue;
         const QString escaped = QString::fromLatin1(QUrl::toPercentEncoding(qs(file)));
         items.append(QJsonObject{
             {"download_url", qs(baseUrl) + "/themes/" + escaped},

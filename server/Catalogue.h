@@ -19,7 +19,7 @@ class Catalogue
 public:
     Catalogue(std::filesystem::path contentDir, std::optional<std::filesystem::path> pushFile);
 
-    // {"MVT": [...]}: one item per theme whose archive is present, in theme order.
+    // {"MVT": [...]}: one item per theme, in theme order, whether its archive is present or not.
     std::string catalogueDocument(const std::string &baseUrl) const;
     static std::string builtInPushDocument(const std::string &baseUrl);
 

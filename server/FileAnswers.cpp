@@ -1,36 +1,19 @@
 #include "server/FileAnswers.h"
 
 #include "server/Exchange.h"
+#include "server/HttpDate.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <ctime>
 #include <fstream>
 #include <memory>
 
 namespace makerserver {
 
 namespace {
-
-std::string httpDate(time_t seconds)
-{
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    // The process never switches locale, so %a and %b give the English names HTTP wants.
-    const size_t n = std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
-    return std::string(text, n);
-}
-
-std::optional<time_t> parseHttpDate(const std::string &text)
-{
-    std::tm utc{};
-    const char *end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc);
-    if (!end || *end != '\0')
-        return std::nullopt;
-    return timegm(&utc);
-}
 
 std::string trimmed(std::string_view text)
 {
@@ -56,59 +39,58 @@ bool anyTagMatches(const std::string &list, const std::string &etag)
     return false;
 }
 
-bool parseDigits(std::string_view text, uint64_t &value, bool &overflow)
+// Plain decimal digits that fit in 64 bits; anything else makes the range malformed.
+bool parseDigits(std::string_view text, uint64_t &value)
 {
-    overflow = false;
     if (text.empty())
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size())
-        return false;
-    overflow = ec == std::errc::result_out_of_range;
-    return ec == std::errc() || overflow;
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 } // namespace
 
 RangeVerdict resolveRange(std::string_view header, uint64_t size, ByteRange &range)
 {
-    std::string_view spec = header;
-    if (spec.size() < 6 || (spec.substr(0, 6) != "bytes=" && spec.substr(0, 6) != "Bytes="))
+    // A unit other than bytes is one we do not know, and the unit's case does not matter.
+    constexpr std::string_view unit = "bytes=";
+    if (!startsWithIgnoringCase(header, unit))
         return RangeVerdict::Whole;
-    spec.remove_prefix(6);
-    if (spec.find(',') != std::string_view::npos)
+    const std::string spec = trimmed(header.substr(unit.size()));
+    if (spec.find(',') != std::string::npos)
         return RangeVerdict::Whole;
     const auto dash = spec.find('-');
-    if (dash == std::string_view::npos)
+    if (dash == std::string::npos)
         return RangeVerdict::Whole;
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = std::string_view(spec).substr(0, dash);
+    const std::string_view lastText = std::string_view(spec).substr(dash + 1);
     uint64_t first = 0;
     uint64_t last = 0;
-    bool firstOverflow = false;
-    bool lastOverflow = false;
 
     if (firstText.empty()) {   // suffix: the last S bytes
-        if (!parseDigits(lastText, last, lastOverflow))
+        if (!parseDigits(lastText, last))
             return RangeVerdict::Whole;
-        if ((last == 0 && !lastOverflow) || size == 0)
+        if (last == 0 || size == 0)
             return RangeVerdict::Unsatisfiable;
-        range.first = lastOverflow || last >= size ? 0 : size - last;
+        range.first = last >= size ? 0 : size - last;
         range.last = size - 1;
         return RangeVerdict::Partial;
     }
-    if (!parseDigits(firstText, first, firstOverflow))
+    if (!parseDigits(firstText, first))
         return RangeVerdict::Whole;
-    if (!lastText.empty()) {
-        if (!parseDigits(lastText, last, lastOverflow))
-            return RangeVerdict::Whole;
-        if (!lastOverflow && !firstOverflow && last < first)
-            return RangeVerdict::Whole;
-    }
-    if (firstOverflow || first >= size)
+    if (!lastText.empty() && (!parseDigits(lastText, last) || last < first))
+        return RangeVerdict::Whole;
+    if (first >= size)
         return RangeVerdict::Unsatisfiable;
     range.first = first;
-    range.last = lastText.empty() || lastOverflow || last >= size ? size - 1 : last;
+    range.last = lastText.empty() || last >= size ? size - 1 : last;
     return RangeVerdict::Partial;
 }
 
@@ -142,7 +124,6 @@ void answerWithFile(Exchange &exchange, const std::filesystem::path &path, const
     response.set_header("Last-Modified", lastModified);
     // Clients may keep a copy but must ask again before using it.
     response.set_header("Cache-Control", "no-cache");
-    response.set_header("Accept-Ranges", "bytes");
 
     const bool honour = exchange.honoursRange();
     if (honour) {
@@ -158,6 +139,7 @@ void answerWithFile(Exchange &exchange, const std::filesystem::path &path, const
             return;
         }
     }
+    response.set_header("Accept-Ranges", "bytes");
 
     ByteRange range{0, size == 0 ? 0 : size - 1};
     RangeVerdict verdict = RangeVerdict::Whole;

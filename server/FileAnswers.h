@@ -19,8 +19,9 @@ struct ByteRange
 
 enum class RangeVerdict { Whole, Partial, Unsatisfiable };
 
-// A single "bytes=N-", "bytes=N-M" or "bytes=-S" against a body of size bytes. Several ranges or
-// a header we do not understand give the whole body, as HTTP allows.
+// A single "bytes=N-", "bytes=N-M" or "bytes=-S" (the unit in any case) against a body of size
+// bytes. Several ranges, another unit or a header that does not parse give the whole body, as
+// HTTP allows.
 RangeVerdict resolveRange(std::string_view header, uint64_t size, ByteRange &range);
 
 // True for a single file name we may look up in a folder of ours: no folders, nothing hidden.

@@ -1,11 +1,19 @@
 #include "server/MakerServer.h"
 
 #include "server/Exchange.h"
+#include "server/HttpDate.h"
 #include "server/RequestLog.h"
+#include "server/StorePages.h"
+
+#include <cstdio>
+#include <ctime>
 
 namespace makerserver {
 
 namespace {
+
+// Stalled answers and slow uploads each hold a worker; waiting for request heads holds none.
+constexpr size_t kWorkers = 64;
 
 bool isLoopback(const std::string &address)
 {
@@ -16,24 +24,29 @@ bool isLoopback(const std::string &address)
 
 MakerServer::MakerServer(ServerOptions options)
     : m_options(std::move(options))
+    , m_server(kWorkers, m_options.headerTimeout)
     , m_catalogue(m_options.contentDir, m_options.pushFile)
     , m_uploads(m_options.uploadsDir)
 {
-    // Stalled answers and clients' idle keep-alive connections each hold a worker.
-    m_server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-
     m_server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
-        RequestLog::begin();
-        // cpp-httplib 0.11 cuts every routed answer to the parsed Range by itself (without 416, and
-        // also under the norange fault). The file answers read the Range header themselves, so the
-        // parsed ranges are dropped here; the request object itself is not const.
-        const_cast<httplib::Request &>(request).ranges.clear();
-        if (!m_hosts->serves(request.get_header_value("Host"))) {
-            response.status = 400;
-            response.set_content(kInvalidHostPage, "text/html");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
+        return beforeRouting(request, response);
+    });
+    // The library answers a Range header it cannot parse with a bare 416 before any route runs.
+    // A malformed Range is to be ignored, so such a request is routed here after all; every 416
+    // of our own carries Content-Range.
+    m_server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request &request, httplib::Response &response) {
+            const bool refusedRange = response.status == 416 && !response.has_header("Content-Range")
+                && response.body.empty() && request.has_header("Range");
+            return refusedRange && answerDespiteRange(request, response) ? httplib::Server::HandlerResponse::Handled
+                                                                         : httplib::Server::HandlerResponse::Unhandled;
+        }));
+    m_server.set_post_routing_handler([](const httplib::Request &, httplib::Response &response) {
+        response.set_header("Date", httpDate(std::time(nullptr)));
+        // The library gives every answer without a body "Content-Length: 0"; a 304 describes
+        // the body it stands for, so it carries none.
+        if (response.status == 304)
+            response.headers.erase("Content-Length");
     });
     m_server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
         RequestLog::write(request, response);
@@ -49,6 +62,7 @@ bool MakerServer::bind(std::string &error)
         error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
         return false;
     }
+    m_server.widenBacklog();
     m_hosts = std::make_unique<HostNames>(m_options.hostNames, m_options.host, m_port);
     return true;
 }
@@ -60,7 +74,11 @@ std::string MakerServer::listenUrl() const
 
 bool MakerServer::run()
 {
-    return m_server.listen_after_bind();
+    std::string error;
+    const bool served = m_server.serve(error);
+    if (!served)
+        std::fprintf(stderr, "miravelt-server: %s\n", error.c_str());
+    return served;
 }
 
 void MakerServer::stop()
@@ -75,6 +93,7 @@ void MakerServer::routes()
     get("/client/ios/json_data/mvt_ios\\.json", [this](Exchange &ex) { m_catalogue.answerCatalogue(ex); });
     get("/client/ios/push_msg/miravelt_push_msg\\.json", [this](Exchange &ex) { m_catalogue.answerPush(ex); });
     get("/themes/(.+)", [this](Exchange &ex) { m_catalogue.answerArchive(ex, ex.request.matches[1]); });
+    get("/store/([^/]+)", [](Exchange &ex) { answerStorePage(ex, ex.request.matches[1]); });
 
     post("/upload_file\\.php", [this](Exchange &ex) { m_uploads.receive(ex); }, Body::Streamed);
     get("/v_show/(.*)", [this](Exchange &ex) { m_uploads.answerPage(ex, ex.request.matches[1]); });
@@ -84,16 +103,22 @@ void MakerServer::routes()
     post("/2/short_url/shorten\\.json", [this](Exchange &ex) { m_shortLinks.answerShorten(ex); }, Body::Read);
     get("/s/(.+)", [this](Exchange &ex) { m_shortLinks.answerRedirect(ex, ex.request.matches[1]); });
 
-    m_server.Get("/_fault", [this](const httplib::Request &request, httplib::Response &response) {
+    getRaw("/_fault", [this](const httplib::Request &request, httplib::Response &response) {
         answerFaultControl(request, response);
     });
 }
 
 void MakerServer::get(const std::string &pattern, Route route)
 {
-    m_server.Get(pattern, [this, route](const httplib::Request &request, httplib::Response &response) {
+    getRaw(pattern, [this, route](const httplib::Request &request, httplib::Response &response) {
         dispatch(request, response, nullptr, route);
     });
+}
+
+void MakerServer::getRaw(const std::string &pattern, httplib::Server::Handler handler)
+{
+    m_server.Get(pattern, handler);
+    m_getRoutes.emplace_back(std::regex(pattern), std::move(handler));
 }
 
 void MakerServer::post(const std::string &pattern, Route route, Body body)
@@ -109,6 +134,40 @@ void MakerServer::post(const std::string &pattern, Route route, Body body)
     m_server.Post(pattern, [this, route](const httplib::Request &request, httplib::Response &response) {
         dispatch(request, response, nullptr, route);
     });
+}
+
+httplib::Server::HandlerResponse MakerServer::beforeRouting(const httplib::Request &request, httplib::Response &response)
+{
+    RequestLog::begin();
+    // cpp-httplib 0.11 cuts every routed answer to the parsed Range by itself (without 416, and
+    // also under the norange fault). The file answers read the Range header themselves, so the
+    // parsed ranges are dropped here; the request object itself is not const.
+    const_cast<httplib::Request &>(request).ranges.clear();
+    if (!m_hosts->serves(request.get_header_value("Host"))) {
+        response.status = 400;
+        response.set_content(kInvalidHostPage, "text/html");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+bool MakerServer::answerDespiteRange(const httplib::Request &request, httplib::Response &response)
+{
+    // Only reads have routes that use Range; a post's body has not been read at this point.
+    if (request.method != "GET" && request.method != "HEAD")
+        return false;
+    response.status = 200;
+    if (beforeRouting(request, response) == httplib::Server::HandlerResponse::Handled)
+        return true;
+    auto &routed = const_cast<httplib::Request &>(request);
+    for (const auto &[pattern, handler] : m_getRoutes) {
+        if (std::regex_match(request.path, routed.matches, pattern)) {
+            handler(request, response);
+            return true;
+        }
+    }
+    response.status = 404;
+    return true;
 }
 
 void MakerServer::dispatch(const httplib::Request &request, httplib::Response &response,

@@ -2,6 +2,7 @@
 
 #include "server/Catalogue.h"
 #include "server/Faults.h"
+#include "server/GatedServer.h"
 #include "server/HostNames.h"
 #include "server/ServerOptions.h"
 #include "server/ShortLinks.h"
@@ -12,12 +13,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <regex>
+#include <vector>
 
 namespace makerserver {
 
 class Exchange;
 
-// Routes every path to its part and puts the Host check, the faults and the request log around them.
+// Routes every path to its part and puts the Host check, the faults, the common headers and the
+// request log around them.
 class MakerServer
 {
 public:
@@ -40,13 +44,16 @@ private:
 
     void routes();
     void get(const std::string &pattern, Route route);
+    void getRaw(const std::string &pattern, httplib::Server::Handler handler);
     void post(const std::string &pattern, Route route, Body body);
     void dispatch(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader,
                   const Route &route);
+    httplib::Server::HandlerResponse beforeRouting(const httplib::Request &request, httplib::Response &response);
+    bool answerDespiteRange(const httplib::Request &request, httplib::Response &response);
     void answerFaultControl(const httplib::Request &request, httplib::Response &response);
 
     ServerOptions m_options;
-    httplib::Server m_server;
+    GatedServer m_server;
     int m_port = -1;
     std::unique_ptr<HostNames> m_hosts;
     Catalogue m_catalogue;
@@ -54,6 +61,8 @@ private:
     ShortLinks m_shortLinks;
     FaultTable m_faults;
     std::atomic<bool> m_stopping{false};
+    // The GET routes once more, for requests the library refuses before its own routing.
+    std::vector<std::pair<std::regex, httplib::Server::Handler>> m_getRoutes;
 };
 
 } // namespace makerserver

@@ -33,7 +33,7 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string> &args, 
             continue;
         }
         const bool takesValue = name == "--host" || name == "--port" || name == "--content" || name == "--uploads"
-            || name == "--hostname" || name == "--push" || name == "--fault";
+            || name == "--hostname" || name == "--push" || name == "--fault" || name == "--header-timeout";
         if (!takesValue) {
             error = "unknown option " + args[i];
             return std::nullopt;
@@ -61,6 +61,14 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string> &args, 
             options.uploadsDir = *value;
         } else if (name == "--hostname") {
             options.hostNames.push_back(*value);
+        } else if (name == "--header-timeout") {
+            double seconds = -1;
+            const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), seconds);
+            if (ec != std::errc() || end != value->data() + value->size() || !(seconds >= 0.1 && seconds <= 3600)) {
+                error = "--header-timeout wants seconds from 0.1 to 3600, not " + *value;
+                return std::nullopt;
+            }
+            options.headerTimeout = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
         } else if (name == "--push") {
             options.pushFile = std::filesystem::path(*value);
         } else {
@@ -84,6 +92,7 @@ std::string usageText()
            "                     (default 127.0.0.1, localhost and the listening address)\n"
            "  --push FILE        push document to serve instead of the built-in one\n"
            "  --fault SPEC       fault to start with, as for /_fault (\"mode=cut&after=1000\"); repeatable\n"
+           "  --header-timeout S seconds a client has to send a whole request head (default 5)\n"
            "  --help             this text\n"
            "\n"
            "Fault modes (GET /_fault?mode=...&path=PREFIX&times=K, from 127.0.0.1 only):\n"

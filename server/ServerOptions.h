@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct ServerOptions
     std::vector<std::string> hostNames;    // empty: the defaults of HostNames
     std::optional<std::filesystem::path> pushFile;
     std::vector<std::string> faults;       // "mode=cut&after=100", as for /_fault
+    std::chrono::milliseconds headerTimeout{5000};   // a request head must arrive whole within it
     bool help = false;
 };
 

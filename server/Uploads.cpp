@@ -139,11 +139,38 @@ void Uploads::answerPage(Exchange &exchange, const std::string &name) const
         exchange.send(404, page.toStdString(), "text/html; charset=utf-8");
         return;
     }
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
-                                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                                        "<title>祝福视频</title></head>\n<body>\n<h1>祝福视频</h1>\n"
-                                        "<video src=\"/videos/%1\" width=\"320\" height=\"480\" controls autoplay playsinline></video>\n"
-                                        "<p>%1</p>\n</body></html>\n")
+    // The script shows how far the video has loaded and its length, on the page itself and as
+    // data attributes of the video element.
+    const QString page = QStringLiteral(
+                             "<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                             "<title>祝福视频</title></head>\n<body style=\"font-family: sans-serif; text-align: center\">\n"
+                             "<h1>祝福视频</h1>\n"
+                             "<video id=\"greeting\" src=\"/videos/%1\" width=\"320\" height=\"480\" controls autoplay playsinline "
+                             "preload=\"auto\"></video>\n"
+                             "<p id=\"status\">正在载入视频……</p>\n"
+                             "<script>\n"
+                             "(function () {\n"
+                             "  var video = document.getElementById('greeting');\n"
+                             "  var status = document.getElementById('status');\n"
+                             "  function show() {\n"
+                             "    video.setAttribute('data-ready-state', String(video.readyState));\n"
+                             "    if (isFinite(video.duration))\n"
+                             "      video.setAttribute('data-duration', video.duration.toFixed(3));\n"
+                             "    if (video.readyState >= 2)\n"
+                             "      status.textContent = '时长 ' + video.duration.toFixed(1) + ' 秒';\n"
+                             "  }\n"
+                             "  ['loadedmetadata', 'loadeddata', 'canplay', 'canplaythrough', 'durationchange'].forEach(function (name) {\n"
+                             "    video.addEventListener(name, show);\n"
+                             "  });\n"
+                             "  video.addEventListener('error', function () {\n"
+                             "    video.setAttribute('data-error', String(video.error ? video.error.code : 0));\n"
+                             "    status.textContent = '视频无法播放。';\n"
+                             "  });\n"
+                             "  show();\n"
+                             "})();\n"
+                             "</script>\n"
+                             "<p>%1</p>\n</body></html>\n")
                              .arg(html(name));
     exchange.send(200, page.toStdString(), "text/html; charset=utf-8");
 }

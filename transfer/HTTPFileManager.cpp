@@ -105,7 +105,7 @@ void HTTPFileManager::createQueue()
     httpFileQueue->setShowAccurateProgress(true);
 }
 
-void HTTPFileManager::GetFileByURL(const QString &url, platform::ui::ProgressSink *progress, const QVariant &tag)
+void HTTPFileManager::GetFileByURL(const QString &url, platform::ProgressSink *progress, const QVariant &tag)
 {
     if (IsFileDownLoading(url))
         return;
@@ -205,7 +205,7 @@ void HTTPFileManager::OnFileError(HTTPRequest *request)
 
 void HTTPFileManager::PostFileByURL(const QString &url, const std::optional<QVariantMap> &postValues,
                                     const std::optional<QString> &fileKey, const std::optional<QString> &filePath,
-                                    platform::ui::ProgressSink *progress, const QVariant &tag)
+                                    platform::ProgressSink *progress, const QVariant &tag)
 {
     auto *request = new HTTPRequest(QUrl(url));
     if (postValues) {

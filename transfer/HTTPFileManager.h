@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/net/HTTPRequest.h"
-#include "platform/ui/GuardedPointer.h"
-#include "platform/ui/ProgressSink.h"
+#include "platform/foundation/GuardedPointer.h"
+#include "platform/foundation/ProgressSink.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +22,7 @@ class HTTPFileManager;
 
 // What a manager reports, on the main thread. The request is valid during the call only.
 // Tags are the caller's values, handed back unchanged (an invalid QVariant for none).
-class HTTPFileManagerDelegate : public platform::ui::Guarded
+class HTTPFileManagerDelegate : public platform::Guarded
 {
 public:
     // A download finished; its file is at path (Library/Caches/data/<groupName>.zip).
@@ -61,7 +61,7 @@ public:
     void setHTTPFileManagerDelegate(::HTTPFileManagerDelegate *delegate);
 
     // Queues a download of url; a url already queued or running is ignored.
-    void GetFileByURL(const QString &url, platform::ui::ProgressSink *progress, const QVariant &tag);
+    void GetFileByURL(const QString &url, platform::ProgressSink *progress, const QVariant &tag);
     bool IsFileDownLoading(const QString &url);
     // Queued and running tasks in queue order; none before the first download.
     std::optional<QList<platform::HTTPRequest *>> getDownloadTaskQueue();
@@ -77,7 +77,7 @@ public:
     // file exists) to url at once, beside the download queue.
     void PostFileByURL(const QString &url, const std::optional<QVariantMap> &postValues,
                        const std::optional<QString> &fileKey, const std::optional<QString> &filePath,
-                       platform::ui::ProgressSink *progress, const QVariant &tag);
+                       platform::ProgressSink *progress, const QVariant &tag);
 
     // Inactivity time-out of the requests made from now on (60 s unless changed).
     void setTimeOutSeconds(double seconds);
@@ -91,7 +91,7 @@ private:
     void OnPostFileSuccess(platform::HTTPRequest *request);
     void OnPostFileError(platform::HTTPRequest *request);
 
-    platform::ui::GuardedPointer<::HTTPFileManagerDelegate> HTTPFileManagerDelegate_;
+    platform::GuardedPointer<::HTTPFileManagerDelegate> HTTPFileManagerDelegate_;
     QRecursiveMutex httpLock;
     std::unique_ptr<platform::HTTPClient> m_client;
     platform::RequestQueue *httpFileQueue = nullptr; // owned by the client's lifetime (below)

@@ -98,13 +98,13 @@ void HTTPRequest::startOn(HTTPClient *client)
     m_transferId = client->startTransfer(this, std::move(spec));
 }
 
-void HTTPRequest::setSinkProgress(ui::GuardedPointer<ui::ProgressSink> &sink, double &last, double fraction)
+void HTTPRequest::setSinkProgress(GuardedPointer<ProgressSink> &sink, double &last, double fraction)
 {
     fraction = std::clamp(fraction, 0.0, 1.0);
     if (fraction <= last)
         return; // a restart from the first byte does not move the bar back
     last = fraction;
-    if (ui::ProgressSink *target = sink.get())
+    if (ProgressSink *target = sink.get())
         target->setProgress(fraction);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/net/NetworkTransfer.h"
-#include "platform/ui/GuardedPointer.h"
-#include "platform/ui/ProgressSink.h"
+#include "platform/foundation/GuardedPointer.h"
+#include "platform/foundation/ProgressSink.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,8 +52,8 @@ public:
 
     // Progress sinks get the fraction of the whole file received (kept bytes included) or of
     // the body sent. It never goes down, and a finished download ends at 1.
-    void setDownloadProgressSink(ui::ProgressSink *sink) { m_downloadSink = sink; }
-    void setUploadProgressSink(ui::ProgressSink *sink) { m_uploadSink = sink; }
+    void setDownloadProgressSink(ProgressSink *sink) { m_downloadSink = sink; }
+    void setUploadProgressSink(ProgressSink *sink) { m_uploadSink = sink; }
     // Off: the sinks only see 0 at the start and 1 at the end.
     void setShowAccurateProgress(bool accurate) { m_accurateProgress = accurate; }
 
@@ -109,7 +109,7 @@ private:
     void detachFromClient();
     void end(bool succeeded);
     void runOwnCallback(bool succeeded);
-    void setSinkProgress(ui::GuardedPointer<ui::ProgressSink> &sink, double &last, double fraction);
+    void setSinkProgress(GuardedPointer<ProgressSink> &sink, double &last, double fraction);
 
     QUrl m_url;
     QByteArray m_method;
@@ -128,8 +128,8 @@ private:
 
     Callback m_completion;
     Callback m_failure;
-    ui::GuardedPointer<ui::ProgressSink> m_downloadSink;
-    ui::GuardedPointer<ui::ProgressSink> m_uploadSink;
+    GuardedPointer<ProgressSink> m_downloadSink;
+    GuardedPointer<ProgressSink> m_uploadSink;
     double m_downloadShown = -1;
     double m_uploadShown = -1;
 

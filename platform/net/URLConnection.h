@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/net/NetworkTransfer.h"
-#include "platform/ui/GuardedPointer.h"
+#include "platform/foundation/GuardedPointer.h"
 
 #include <QNetworkRequest>
 #include <QObject>
@@ -26,7 +26,7 @@ struct URLResponse
 // The four callbacks of an asynchronous URL connection, all on the main thread. A load ends
 // with exactly one of connectionDidFinishLoading (whatever the HTTP status) and
 // connectionDidFailWithError (no answer: refused, unresolved, cut, timed out).
-class URLConnectionDelegate : public ui::Guarded
+class URLConnectionDelegate : public Guarded
 {
 public:
     virtual void connectionDidReceiveResponse(URLConnection *connection, const URLResponse &response) = 0;
@@ -68,7 +68,7 @@ private:
     void fail(const QString &errorDescription);
 
     QNetworkRequest m_request;
-    ui::GuardedPointer<URLConnectionDelegate> m_delegate;
+    GuardedPointer<URLConnectionDelegate> m_delegate;
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_responseSent = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/GuardedPointer.h"
+#include "platform/foundation/GuardedPointer.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressSink.h"
+#include "platform/foundation/ProgressSink.h"
 
 class QLabel;
 class QProgressBar;

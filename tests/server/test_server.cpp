@@ -8,8 +8,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -41,6 +43,72 @@ QByteArray pattern(qsizetype size, int seed)
 QString themePath(const QString &file)
 {
     return QStringLiteral("/themes/") + QString::fromLatin1(QUrl::toPercentEncoding(file));
+}
+
+const QStringList kThemes{QStringLiteral("新年主题"), QStringLiteral("浪漫主题"), QStringLiteral("电影主题"),
+                          QStringLiteral("小2B主题"), QStringLiteral("文艺主题"), QStringLiteral("快乐北传")};
+
+// An answer read straight off the socket, without a client that retries or mends anything.
+struct RawAnswer
+{
+    QByteArray head;
+    QByteArray body;
+    bool closed = false;   // the server closed the connection
+    qint64 ms = 0;
+
+    int status() const { return head.mid(9, 3).toInt(); }
+    bool has(const QByteArray &name) const { return headerLine(name) >= 0; }
+    QByteArray header(const QByteArray &name) const
+    {
+        const qsizetype line = headerLine(name);
+        if (line < 0)
+            return {};
+        const qsizetype end = head.indexOf("\r\n", line);
+        return head.mid(line + name.size() + 1, end - line - name.size() - 1).trimmed();
+    }
+
+private:
+    qsizetype headerLine(const QByteArray &name) const
+    {
+        const QByteArray lower = head.toLower();
+        const qsizetype at = lower.indexOf("\r\n" + name.toLower() + ":");
+        return at < 0 ? -1 : at + 2;
+    }
+};
+
+// Sends the request as it stands and reads until the answer is complete by its Content-Length,
+// the server closes the connection, or the time is up.
+RawAnswer rawExchange(quint16 port, const QByteArray &request, int timeoutMs = kRequestTimeoutMs)
+{
+    RawAnswer answer;
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(timeoutMs))
+        return answer;
+    socket.write(request);
+    QByteArray bytes;
+    const auto split = [&] {
+        const qsizetype end = bytes.indexOf("\r\n\r\n");
+        answer.head = end < 0 ? bytes : bytes.left(end + 2);
+        answer.body = end < 0 ? QByteArray() : bytes.mid(end + 4);
+        return end >= 0;
+    };
+    while (clock.elapsed() < timeoutMs) {
+        if (!socket.waitForReadyRead(int(timeoutMs - clock.elapsed()))) {
+            answer.closed = socket.state() != QAbstractSocket::ConnectedState;
+            break;
+        }
+        bytes += socket.readAll();
+        if (split() && (answer.status() == 304 || (answer.has("Content-Length")
+                                                   && answer.body.size() >= answer.header("Content-Length").toLongLong())))
+            break;
+    }
+    bytes += socket.readAll();
+    split();
+    answer.ms = clock.elapsed();
+    return answer;
 }
 
 } // namespace
@@ -88,6 +156,13 @@ class ServerTest : public QObject
         for (const auto &[name, value] : headers)
             request.setRawHeader(name, value);
         return fetch(request);
+    }
+
+    RawAnswer rawGet(const QString &path, const QByteArray &extraHeaders = {})
+    {
+        return rawExchange(m_server.port(), "GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1:"
+                                                + QByteArray::number(m_server.port()) + "\r\n" + extraHeaders
+                                                + "Connection: close\r\n\r\n");
     }
 
     void fault(const QString &query)
@@ -174,7 +249,7 @@ private slots:
         fault(QStringLiteral("mode=off"));
     }
 
-    void catalogueListsPresentArchivesInThemeOrder()
+    void catalogueKeepsEveryThemeAtItsPosition()
     {
         const Answer answer = get(QStringLiteral("/client/ios/json_data/mvt_ios.json"));
         QCOMPARE(answer.status, 200);
@@ -185,15 +260,21 @@ private slots:
             names << item.value("item_name").toString();
             for (const char *key : {"description", "cost", "version"})
                 QVERIFY2(item.value(key).isString(), key);
-            // The URL must work as given, Chinese name and all.
+            // The URL must work as given, Chinese name and all; a missing archive answers 404.
             const QString url = item.value("download_url").toString();
             QVERIFY2(url.startsWith(m_server.baseUrl() + "/themes/"), qPrintable(url));
+            const QString file = names.last() + ".zip";
             const Answer archive = fetch(QNetworkRequest(QUrl(url)));
-            QCOMPARE(archive.status, 200);
-            QCOMPARE(archive.body, m_files.value(names.last() + ".zip"));
-            QCOMPARE(archive.header("Content-Type"), QByteArray("application/zip"));
+            if (m_files.contains(file)) {
+                QCOMPARE(archive.status, 200);
+                QCOMPARE(archive.body, m_files.value(file));
+                QCOMPARE(archive.header("Content-Type"), QByteArray("application/zip"));
+            } else {
+                QCOMPARE(archive.status, 404);
+            }
         }
-        QCOMPARE(names, (QStringList{QStringLiteral("新年主题"), QStringLiteral("电影主题"), QStringLiteral("快乐北传")}));
+        // Three of the six archives are missing, and no later theme moves up into their places.
+        QCOMPARE(names, kThemes);
     }
 
     void ranges_data()
@@ -211,6 +292,11 @@ private slots:
         QTest::newRow("suffix") << big << QByteArray("bytes=-5") << 206 << QByteArray("bytes 99995-99999/100000") << qint64(99995) << qint64(5);
         QTest::newRow("N at the size") << big << QByteArray("bytes=100000-") << 416 << QByteArray("bytes */100000") << qint64(0) << qint64(0);
         QTest::newRow("empty file") << QStringLiteral("empty.zip") << QByteArray("bytes=0-") << 416 << QByteArray("bytes */0") << qint64(0) << qint64(0);
+        QTest::newRow("unit in capitals") << big << QByteArray("BYTES=5-9") << 206 << QByteArray("bytes 5-9/100000") << qint64(5) << qint64(5);
+        QTest::newRow("malformed: letters") << big << QByteArray("bytes=abc") << 200 << QByteArray() << qint64(0) << qint64(100000);
+        QTest::newRow("malformed: end before start") << big << QByteArray("bytes=20-10") << 200 << QByteArray() << qint64(0) << qint64(100000);
+        QTest::newRow("malformed: 20-digit start") << big << QByteArray("bytes=99999999999999999999-") << 200 << QByteArray() << qint64(0) << qint64(100000);
+        QTest::newRow("unknown unit") << big << QByteArray("items=0-5") << 200 << QByteArray() << qint64(0) << qint64(100000);
         QTest::newRow("several ranges: whole") << big << QByteArray("bytes=0-1,5-6") << 200 << QByteArray() << qint64(0) << qint64(100000);
         QTest::newRow("no range") << big << QByteArray() << 200 << QByteArray() << qint64(0) << qint64(100000);
         QTest::newRow("beyond 32 bits") << QStringLiteral("huge.bin") << QByteArray("bytes=3221225400-") << 206
@@ -274,21 +360,26 @@ private slots:
         const QByteArray whole = m_files.value(QStringLiteral("电影主题.zip"));
         QCOMPARE(answer.body, status == 304 ? QByteArray() : status == 206 ? whole.mid(100) : whole);
         QCOMPARE(answer.header("ETag"), etag);
+        // A 304 stands for the unchanged body; it must not claim a length of its own.
+        if (status == 304)
+            QVERIFY(!answer.reply->hasRawHeader("Content-Length"));
     }
 
+    // Read off the socket: an HTTP client may send a cut request again by itself and hide the cut.
     void faultModes_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QByteArray>("range");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QNetworkReply::NetworkError>("error");
-        QTest::addColumn<QByteArray>("body");   // "whole" or the exact body
+        QTest::addColumn<qint64>("length");     // Content-Length announced
+        QTest::addColumn<QByteArray>("body");   // "whole" or the exact bytes that arrive
         QTest::addColumn<qint64>("minMs");
-        QTest::newRow("cut") << "mode=cut&after=1000" << QByteArray() << 200 << QNetworkReply::RemoteHostClosedError << pattern(1000, 1) << qint64(0);
-        QTest::newRow("cut a range") << "mode=cut&after=10" << QByteArray("bytes=500-") << 206 << QNetworkReply::RemoteHostClosedError << pattern(1000, 1).mid(500, 10) << qint64(0);
-        QTest::newRow("stall") << "mode=stall&seconds=1" << QByteArray() << 200 << QNetworkReply::NoError << QByteArray("whole") << qint64(900);
-        QTest::newRow("status") << "mode=status&code=503" << QByteArray() << 503 << QNetworkReply::ServiceUnavailableError << QByteArray("fault: status 503\n") << qint64(0);
-        QTest::newRow("norange") << "mode=norange" << QByteArray("bytes=500-") << 200 << QNetworkReply::NoError << QByteArray("whole") << qint64(0);
+        const QByteArray whole = pattern(100000, 1);
+        QTest::newRow("cut") << "mode=cut&after=1000" << QByteArray() << 200 << qint64(100000) << whole.left(1000) << qint64(0);
+        QTest::newRow("cut a range") << "mode=cut&after=10" << QByteArray("bytes=500-") << 206 << qint64(99500) << whole.mid(500, 10) << qint64(0);
+        QTest::newRow("stall") << "mode=stall&seconds=1" << QByteArray() << 200 << qint64(100000) << QByteArray("whole") << qint64(900);
+        QTest::newRow("status") << "mode=status&code=503" << QByteArray() << 503 << qint64(18) << QByteArray("fault: status 503\n") << qint64(0);
+        QTest::newRow("norange") << "mode=norange" << QByteArray("bytes=500-") << 200 << qint64(100000) << QByteArray("whole") << qint64(0);
     }
 
     void faultModes()
@@ -296,26 +387,116 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QByteArray, range);
         QFETCH(int, status);
-        QFETCH(QNetworkReply::NetworkError, error);
+        QFETCH(qint64, length);
         QFETCH(QByteArray, body);
         QFETCH(qint64, minMs);
         const QString path = themePath(QStringLiteral("新年主题.zip"));
         const QByteArray whole = m_files.value(QStringLiteral("新年主题.zip"));
-        QList<QPair<QByteArray, QByteArray>> headers;
-        if (!range.isEmpty())
-            headers.append(qMakePair(QByteArray("Range"), range));
+        const QByteArray headers = range.isEmpty() ? QByteArray() : "Range: " + range + "\r\n";
 
         fault(query + "&times=1");
-        const Answer answer = get(path, headers);
-        QCOMPARE(answer.status, status);
-        QCOMPARE(answer.error, error);
+        const RawAnswer answer = rawGet(path, headers);
+        QCOMPARE(answer.status(), status);
+        QCOMPARE(answer.header("Content-Length").toLongLong(), length);
         QCOMPARE(answer.body, body == "whole" ? whole : body);
+        if (answer.body.size() < length)
+            QVERIFY(answer.closed);   // cut: the server closed the connection mid-body
         QVERIFY2(answer.ms >= minMs, qPrintable(QString::number(answer.ms)));
 
         // times=1: the next request is served normally.
-        const Answer next = get(path, headers);
-        QCOMPARE(next.error, QNetworkReply::NoError);
+        const RawAnswer next = rawGet(path, headers);
         QCOMPARE(next.body, range.isEmpty() ? whole : whole.mid(500));
+    }
+
+    void everyAnswerIsDated_data()
+    {
+        QTest::addColumn<QByteArray>("request");   // $host stands for the server's own
+        QTest::addColumn<int>("status");
+        const QByteArray archive = "GET " + themePath(QStringLiteral("新年主题.zip")).toLatin1() + " HTTP/1.1\r\nHost: $host\r\n";
+        QTest::newRow("document") << QByteArray("GET /client/ios/json_data/mvt_ios.json HTTP/1.1\r\nHost: $host\r\n") << 200;
+        QTest::newRow("range") << archive + "Range: bytes=0-9\r\n" << 206;
+        QTest::newRow("not modified") << archive + "If-None-Match: *\r\n" << 304;
+        QTest::newRow("unsatisfiable") << archive + "Range: bytes=100000-\r\n" << 416;
+        QTest::newRow("malformed range") << archive + "Range: bytes=abc\r\n" << 200;
+        QTest::newRow("unknown path") << QByteArray("GET /nowhere HTTP/1.1\r\nHost: $host\r\n") << 404;
+        QTest::newRow("invalid host") << QByteArray("GET / HTTP/1.1\r\nHost: evil.example\r\n") << 400;
+        QTest::newRow("bad request line") << QByteArray("NONSENSE\r\n") << 400;
+    }
+
+    void everyAnswerIsDated()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        request.replace("$host", "127.0.0.1:" + QByteArray::number(m_server.port()));
+        const RawAnswer answer = rawExchange(m_server.port(), request + "Connection: close\r\n\r\n");
+        QCOMPARE(answer.status(), status);
+        const QByteArray date = answer.header("Date");
+        QDateTime sent = QLocale::c().toDateTime(QString::fromLatin1(date), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+        sent.setTimeSpec(Qt::UTC);
+        QVERIFY2(sent.isValid(), date.constData());
+        QVERIFY2(qAbs(sent.secsTo(QDateTime::currentDateTimeUtc())) < 24 * 3600, date.constData());
+        if (status == 304)
+            QVERIFY(!answer.has("Content-Length"));
+    }
+
+    // Clients that send their request heads a byte at a time hold no worker: others are served
+    // at once, and the slow ones are closed at the head deadline.
+    void slowClientsStallNoOne()
+    {
+        QTemporaryDir uploads;
+        ServerProcess server;
+        QVERIFY(server.start({QStringLiteral("--content"), m_content.path(), QStringLiteral("--uploads"), uploads.path(),
+                              QStringLiteral("--header-timeout"), QStringLiteral("3")}));
+        QElapsedTimer sinceFirstConnection;
+        sinceFirstConnection.start();
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 200; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QStringLiteral("127.0.0.1"), server.port());
+            QVERIFY(socket->waitForConnected(kRequestTimeoutMs));
+            socket->write("G");
+            socket->flush();
+            slow.push_back(std::move(socket));
+        }
+        const QByteArray request = "GET /client/ios/json_data/mvt_ios.json HTTP/1.1\r\nHost: 127.0.0.1:"
+            + QByteArray::number(server.port()) + "\r\nConnection: close\r\n\r\n";
+        for (int round = 0; round < 3; ++round) {
+            QTest::qWait(300);
+            for (auto &socket : slow) {
+                socket->write("E");
+                socket->flush();
+            }
+            const RawAnswer answer = rawExchange(server.port(), request);
+            QCOMPARE(answer.status(), 200);
+            QVERIFY2(answer.ms < 1000, qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(answer.ms)));
+        }
+        for (auto &socket : slow) {
+            const int left = int(std::max<qint64>(0, 20000 - sinceFirstConnection.elapsed()));
+            QVERIFY(socket->state() == QAbstractSocket::UnconnectedState || socket->waitForDisconnected(left));
+        }
+        // The deadline runs from each connection's accept, after this clock started.
+        QVERIFY2(sinceFirstConnection.elapsed() >= 3000, qPrintable(QString::number(sinceFirstConnection.elapsed())));
+    }
+
+    void storePages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the application's review page") << "/store/miravelt" << 200 << QStringLiteral("评价");
+        QTest::newRow("the messenger's download page") << "/store/wechat" << 200 << QStringLiteral("免费下载微信");
+        QTest::newRow("no such application") << "/store/other" << 404 << QStringLiteral("没有这个应用");
+    }
+
+    void storePages()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        const Answer answer = get(path);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.header("Content-Type"), QByteArray("text/html; charset=utf-8"));
+        QVERIFY2(QString::fromUtf8(answer.body).contains(shown), answer.body.constData());
     }
 
     void faultPathsAndCounts()
@@ -334,9 +515,10 @@ private slots:
         QCOMPARE(get(archive).status, 500);
         // A cut works on a generated document as well.
         fault(QStringLiteral("mode=cut&after=7&path=/client/"));
-        const Answer cut = get(catalogue);
+        const RawAnswer cut = rawGet(catalogue);
         QCOMPARE(cut.body.size(), 7);
-        QCOMPARE(cut.error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(cut.header("Content-Length").toLongLong() > 7);
+        QVERIFY(cut.closed);
         fault(QStringLiteral("mode=off"));
         QCOMPARE(get(archive).status, 200);
         QCOMPARE(get(catalogue).error, QNetworkReply::NoError);
@@ -389,7 +571,7 @@ private slots:
         // The page plays the file it names, which is served with ranges like the archives.
         const Answer page = get(QStringLiteral("/v_show/") + kVideoName);
         QCOMPARE(page.status, 200);
-        const QByteArray source = "<video src=\"/videos/" + kVideoName.toLatin1() + "\"";
+        const QByteArray source = "src=\"/videos/" + kVideoName.toLatin1() + "\"";
         QVERIFY2(page.body.contains(source), page.body.constData());
         const Answer part = get(QStringLiteral("/videos/") + kVideoName, {{"Range", "bytes=1000-1999"}});
         QCOMPARE(part.status, 206);
@@ -586,6 +768,7 @@ private slots:
         QTest::newRow("bad port") << QStringList{"--port", "70000"} << 2;
         QTest::newRow("missing value") << QStringList{"--content"} << 2;
         QTest::newRow("bad fault") << QStringList{"--port", "0", "--fault", "mode=cut"} << 2;
+        QTest::newRow("bad header time-out") << QStringList{"--port", "0", "--header-timeout", "0"} << 2;
     }
 
     void commandLine()

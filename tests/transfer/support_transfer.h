@@ -47,7 +47,7 @@ private:
     void record(HTTPFileManager *manager, ManagerEvent event, platform::HTTPRequest *request);
 };
 
-class ProgressRecorder : public platform::ui::ProgressSink
+class ProgressRecorder : public platform::ProgressSink
 {
 public:
     QList<double> values;

@@ -1,6 +1,6 @@
 #include "tools/art/Synth.h"
 
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -354,7 +354,7 @@ std::vector<std::int16_t> LoopMixer::render(double peak) const
         interleaved[2 * i] = m_left[i];
         interleaved[2 * i + 1] = m_right[i];
     }
-    return platform::floatToPcm16(interleaved, top > 0 ? peak / top : 1.0);
+    return floatToPcm16(interleaved, top > 0 ? peak / top : 1.0);
 }
 
 } // namespace art

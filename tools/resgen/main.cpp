@@ -3,7 +3,7 @@
 // build embeds that folder as the ":/bundle" resource.
 
 #include "platform/foundation/Log.h"
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 #include "tools/art/Canvas.h"
 #include "tools/art/Jobs.h"
 #include "tools/resgen/UiArt.h"
@@ -21,7 +21,7 @@ namespace {
 // Page switch: a soft two-note chime, a fifth going up.
 std::vector<std::int16_t> pageSwitchSound()
 {
-    platform::ToneBuffer tone(1, 0.25);
+    art::ToneBuffer tone(1, 0.25);
     for (auto [start, hz] : {std::pair{0.0, 1318.5}, std::pair{0.075, 1975.5}}) {
         tone.addTone(start, 0.25 - start, hz, 0.6, 14.0);
         tone.addTone(start, 0.25 - start, hz * 2, 0.12, 26.0); // a bell-like overtone
@@ -33,7 +33,7 @@ std::vector<std::int16_t> pageSwitchSound()
 // Function switch: a short dry tick.
 std::vector<std::int16_t> functionSwitchSound()
 {
-    platform::ToneBuffer tone(1, 0.12);
+    art::ToneBuffer tone(1, 0.12);
     tone.addTone(0.0, 0.12, 2400, 0.7, 70.0);
     tone.addTone(0.0, 0.12, 880, 0.5, 45.0);
     tone.addTone(0.0, 0.12, 220, 0.4, 35.0);
@@ -73,11 +73,11 @@ int main(int argc, char **argv)
         });
     }
     jobs.push_back([&] {
-        if (!platform::Mp3Writer::write(outDir + QStringLiteral("/页面切换按钮.mp3"), pageSwitchSound(), 1))
+        if (!art::Mp3Writer::write(outDir + QStringLiteral("/页面切换按钮.mp3"), pageSwitchSound(), 1))
             failed = true;
     });
     jobs.push_back([&] {
-        if (!platform::Mp3Writer::write(outDir + QStringLiteral("/功能切换按钮.mp3"), functionSwitchSound(), 1))
+        if (!art::Mp3Writer::write(outDir + QStringLiteral("/功能切换按钮.mp3"), functionSwitchSound(), 1))
             failed = true;
     });
     art::runParallel(jobs);

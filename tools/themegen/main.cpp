@@ -2,7 +2,7 @@
 // Writes the sample theme archives "OUTDIR/<theme name>.zip" (all six, or the named ones).
 
 #include "platform/foundation/Log.h"
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 #include "tools/art/Canvas.h"
 #include "tools/art/Jobs.h"
 #include "tools/themegen/Design.h"
@@ -61,7 +61,7 @@ std::vector<ZipEntry> accessoryEntries(const ThemeDesign &theme, const Accessory
 std::vector<ZipEntry> musicEntries(const ThemeDesign &theme, const MusicDesign &music, const QString &scratch, int serial)
 {
     const QString path = scratch + QStringLiteral("/%1.mp3").arg(serial);
-    if (!platform::Mp3Writer::writeLoop(path, music.render(), 2))
+    if (!art::Mp3Writer::writeLoop(path, music.render(), 2))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -17,7 +17,7 @@ using namespace platform;
 
 namespace {
 
-struct Recorder : ui::ProgressSink
+struct Recorder : ProgressSink
 {
     QList<double> values;
     void setProgress(double fraction) override { values.append(fraction); }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <thread>
 
+using namespace platform;
 using namespace platform::ui;
 
 namespace {

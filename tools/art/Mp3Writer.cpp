@@ -1,4 +1,4 @@
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/media/FfmpegHandles.h"
@@ -14,7 +14,9 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-namespace platform {
+namespace art {
+
+using namespace platform; // the log and the FFmpeg owners
 
 namespace {
 
@@ -336,4 +338,4 @@ std::vector<std::int16_t> floatToPcm16(const std::vector<float> &samples, double
     return out;
 }
 
-} // namespace platform
+} // namespace art

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform::ui {
+namespace platform {
 
 class GuardedPointerBase;
 
@@ -103,4 +103,4 @@ private:
     T *m_object = nullptr; // the interface pointer as handed in (T may sit at an offset in its object)
 };
 
-} // namespace platform::ui
+} // namespace platform

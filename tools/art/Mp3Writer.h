@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace art {
 
 // Writes 16-bit PCM as an MP3 file (libmp3lame through libavcodec, mp3 muxer). The muxer's
 // LAME header records the encoder delay and padding, so decoders that honour it give back
@@ -59,4 +59,4 @@ private:
 // Float samples in [-1, 1] scaled by `gain` and rounded to 16-bit PCM (clamped at full scale).
 std::vector<std::int16_t> floatToPcm16(const std::vector<float> &samples, double gain = 1.0);
 
-} // namespace platform
+} // namespace art

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/GuardedPointer.h"
+#include "platform/foundation/GuardedPointer.h"
 
-namespace platform::ui {
+namespace platform {
 
 // Something that shows how far a task has come (a progress bar, the upload alert).
 // Called on the main thread. Holders keep it as GuardedPointer<ProgressSink>, so a sink
@@ -13,4 +13,4 @@ public:
     virtual void setProgress(double fraction) = 0;
 };
 
-} // namespace platform::ui
+} // namespace platform
