@@ -1,7 +1,7 @@
 // Sounds decoded once and mixed: what each voice of the engine adds to the stream.
 #include "platform/media/AudioMixer.h"
 #include "platform/media/AudioPlayer.h"
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 #include "platform/media/SoundCache.h"
 #include "platform/media/SoundFile.h"
 #include "resources/ResourcesInit.h"
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(signal::writeSound(m_wav, signal::tone(1000, 0.5, 0.1), 2, 44100, SF_FORMAT_WAV));
         QVERIFY(signal::writeSound(m_slow, signal::tone(500, 0.5, 0.5, 1, 22050), 1, 22050, SF_FORMAT_WAV));
         QVERIFY(signal::writeSound(m_caf, signal::tone(700, 0.5, 0.25), 2, 44100, SF_FORMAT_CAF));
-        QVERIFY(Mp3Writer::write(m_mp3, signal::tone(440, 0.5, 0.5), 2));
+        QVERIFY(art::Mp3Writer::write(m_mp3, signal::tone(440, 0.5, 0.5), 2));
     }
 
     void decodesToTheEngineFormat_data()

@@ -6,7 +6,7 @@
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MicrophoneInput.h"
-#include "platform/media/Mp3Writer.h"
+#include "tools/art/Mp3Writer.h"
 #include "support_signal.h"
 
 #include <QProcess>
@@ -37,7 +37,7 @@ private slots:
         constexpr double kVoiceHz = 1250;
         const QString music = m_dir.filePath(QStringLiteral("music.mp3"));
         const QString voice = m_dir.filePath(QStringLiteral("voice.wav"));
-        QVERIFY(Mp3Writer::writeLoop(music, signal::tone(kMusicHz, 0.5, 1.0), 2));
+        QVERIFY(art::Mp3Writer::writeLoop(music, signal::tone(kMusicHz, 0.5, 1.0), 2));
         QVERIFY(signal::writeSound(voice, signal::tone(kVoiceHz, 0.5, 20.0), 2, 44100, SF_FORMAT_WAV));
 
         // The music as the composer plays it: a fifth of full volume, looping.
