@@ -98,7 +98,7 @@ bool AudioRecorder::record()
                 if (!self || !self->m_recording)
                     return;
                 devLog(QStringLiteral("audio recorder: %1").arg(why));
-                self->stop();
+                self->finish(false);
                 emit self->inputFailed(why);
             });
         });
@@ -110,7 +110,9 @@ bool AudioRecorder::record()
     return true;
 }
 
-void AudioRecorder::stop()
+void AudioRecorder::stop() { finish(true); }
+
+void AudioRecorder::finish(bool successfully)
 {
     if (!m_recording) {
         closeFile();
@@ -121,7 +123,7 @@ void AudioRecorder::stop()
     m_session.reset();
     m_input->stop();
     closeFile();
-    emit finishedRecording(true);
+    emit finishedRecording(successfully);
 }
 
 void AudioRecorder::closeFile() { m_file.reset(); }

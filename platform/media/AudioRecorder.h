@@ -61,6 +61,7 @@ signals:
 private:
     AudioRecorder(QString path, int channels, std::unique_ptr<AudioInput> input);
     void take(const QByteArray &pcm);
+    void finish(bool successfully);
     void closeFile();
 
     QString m_path;

@@ -159,8 +159,11 @@ private slots:
     {
         auto recorder = recorderOn(file(QStringLiteral("none.caf")), file(QStringLiteral("no-such-microphone.wav")));
         QSignalSpy failed(recorder.get(), &AudioRecorder::inputFailed);
+        QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         QVERIFY(recorder->record());
         QVERIFY(failed.wait(5000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(!recorder->isRecording());
         QCOMPARE(recorder->currentTime(), 0.0);
     }
