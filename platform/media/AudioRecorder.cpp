@@ -50,10 +50,11 @@ AudioRecorder::AudioRecorder(QString path, int channels, std::unique_ptr<AudioIn
 AudioRecorder::~AudioRecorder()
 {
     *m_owner = nullptr;
-    if (m_session)
+    if (m_recording) {
         m_session->end();
-    if (m_recording)
+        takeWaiting();
         m_input->stop();
+    }
     closeFile();
 }
 
@@ -86,10 +87,10 @@ bool AudioRecorder::record()
     // owner pointer is read and cleared on the main thread only.
     auto owner = m_owner;
     m_session = std::make_shared<AudioInputSession>(
-        [owner](QByteArray pcm) {
-            MainQueue::async([owner, pcm = std::move(pcm)] {
+        [owner] {
+            MainQueue::async([owner] {
                 if (*owner)
-                    (*owner)->take(pcm);
+                    (*owner)->takeWaiting();
             });
         },
         [owner](QString why) {
@@ -103,6 +104,7 @@ bool AudioRecorder::record()
             });
         });
     m_recording = true;
+    m_clock.start();
     m_meteredFrames = 0;
     m_sumOfSquares.fill(0.0);
     m_peak.fill(0);
@@ -120,7 +122,10 @@ void AudioRecorder::finish(bool successfully)
     }
     m_recording = false;
     m_session->end();
+    takeWaiting();
     m_session.reset();
+    if (successfully)
+        padToTheClock();
     m_input->stop();
     closeFile();
     emit finishedRecording(successfully);
@@ -130,12 +135,53 @@ void AudioRecorder::closeFile() { m_file.reset(); }
 
 double AudioRecorder::currentTime() const { return double(m_framesWritten) / kEngineSampleRate; }
 
+void AudioRecorder::takeWaiting()
+{
+    if (!m_session)
+        return;
+    for (const QByteArray &pcm : m_session->takeChunks())
+        take(pcm);
+}
+
+std::int64_t AudioRecorder::framesOnTheClock() const
+{
+    return m_clock.isValid() ? m_clock.nsecsElapsed() * kEngineSampleRate / 1000000000 : 0;
+}
+
+// The recording is as long as the time between record and stop, like a recorder on the
+// sound card's clock. A desktop input hands over its last few hundred milliseconds only
+// after the stop (and they are gone with it): they become silence rather than a shorter
+// file. A real outage, longer than that, is left as it is.
+void AudioRecorder::padToTheClock()
+{
+    constexpr std::int64_t kMostPadding = kEngineSampleRate / 2;
+    const std::int64_t missing = framesOnTheClock() - m_framesWritten;
+    if (!m_file || m_framesWritten == 0 || missing <= 0 || missing > kMostPadding)
+        return;
+    const QByteArray silence(qsizetype(missing * kEngineChannels * sizeof(std::int16_t)), '\0');
+    const bool metering = m_metering;
+    m_metering = false;
+    take(silence);
+    m_metering = metering;
+}
+
 void AudioRecorder::take(const QByteArray &pcm)
 {
-    if (!m_recording || !m_file)
+    if (!m_file)
         return;
-    const auto *samples = reinterpret_cast<const std::int16_t *>(pcm.constData());
-    const std::int64_t frames = pcm.size() / qsizetype(kEngineChannels * sizeof(std::int16_t));
+    auto *samples = reinterpret_cast<const std::int16_t *>(pcm.constData());
+    std::int64_t frames = pcm.size() / qsizetype(kEngineChannels * sizeof(std::int16_t));
+    // An input may start with what it heard before record was called: that is not part of
+    // the recording.
+    constexpr std::int64_t kSlack = kEngineSampleRate / 20;
+    const std::int64_t ahead = m_framesWritten + frames - (framesOnTheClock() + kSlack);
+    if (ahead > 0) {
+        const std::int64_t skip = std::min(ahead, frames);
+        samples += skip * kEngineChannels;
+        frames -= skip;
+    }
+    if (frames <= 0)
+        return;
     if (m_channels == kEngineChannels) {
         sf_writef_short(m_file.get(), samples, frames);
     } else {

@@ -3,6 +3,7 @@
 #include "platform/media/AudioInput.h"
 #include "platform/media/SoundFile.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -60,6 +61,9 @@ signals:
 
 private:
     AudioRecorder(QString path, int channels, std::unique_ptr<AudioInput> input);
+    void takeWaiting();
+    std::int64_t framesOnTheClock() const;
+    void padToTheClock();
     void take(const QByteArray &pcm);
     void finish(bool successfully);
     void closeFile();
@@ -72,6 +76,7 @@ private:
     SndFilePtr m_file;
     std::int64_t m_framesWritten = 0;
     bool m_recording = false;
+    QElapsedTimer m_clock; // from record()
     bool m_metering = false;
 
     std::array<double, 2> m_sumOfSquares{};

@@ -32,6 +32,8 @@ public:
             return;
         }
         m_source = new QAudioSource(device, format, this);
+        // Small fragments: what is still on its way when the recording stops is lost.
+        m_source->setBufferSize(kEngineSampleRate / 25 * kEngineChannels * 2);
         connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError && m_session)
                 m_session->fail(QStringLiteral("microphone error %1").arg(int(m_source->error())));

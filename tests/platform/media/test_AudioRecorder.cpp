@@ -35,6 +35,7 @@ void recordFor(AudioRecorder &recorder, int milliseconds)
     QVERIFY(recorder.isRecording());
     QTimer stop;
     stop.setSingleShot(true);
+    stop.setTimerType(Qt::PreciseTimer);
     QObject::connect(&stop, &QTimer::timeout, &recorder, [&recorder] { recorder.stop(); });
     stop.start(milliseconds);
     QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), milliseconds + 10000);
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(take.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16);
         QCOMPARE(take.sampleRate, 44100);
         QCOMPARE(take.channels, 2);
-        QVERIFY2(std::abs(take.duration() - 1.5) < 0.3, qPrintable(QString::number(take.duration())));
+        QVERIFY2(std::abs(take.duration() - 1.5) < 0.1, qPrintable(QString::number(take.duration())));
         QCOMPARE(recorder->currentTime(), take.duration());
         QVERIFY(signal::shareOfPower(take, 700) > 0.45);
 

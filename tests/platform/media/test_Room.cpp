@@ -73,7 +73,8 @@ private slots:
             loudest = std::max(loudest, recorder->averagePowerForChannel(0));
         });
         meter.start(1000 / 30);
-        QTimer::singleShot(5000, recorder.get(), [&] { recorder->stop(); });
+        // Precise: a coarse timer may fire 5 % early.
+        QTimer::singleShot(5000, Qt::PreciseTimer, recorder.get(), [&] { recorder->stop(); });
         QTRY_VERIFY_WITH_TIMEOUT(!recorder->isRecording(), 15000);
         meter.stop();
         speaker.kill();
