@@ -19,6 +19,8 @@ public:
     void setModel(Model model) { m_model = model; }
     Model model() const { return m_model; }
     QString modelName() const;
+    // The device family the server is told about: "phone" (either phone model) or "pad".
+    QString familyName() const { return idiom() == Idiom::Pad ? QStringLiteral("pad") : QStringLiteral("phone"); }
 
     Idiom idiom() const { return m_model == Model::Pad ? Idiom::Pad : Idiom::Phone; }
     int idiomValue() const { return int(idiom()); }

@@ -36,6 +36,11 @@ std::vector<Settings::Entry> compiledDefaults()
         {"microblog-url", "MIRAVELT_MICROBLOG_URL", "The maker's microblog page.",
          QString::fromLatin1(kDefaultServer) + QStringLiteral("/weibo")},
         {"album", "MIRAVELT_ALBUM", "Folder of the photo album (default: the videos folder + /Miravelt).", QString()},
+        {"camera", "MIRAVELT_CAMERA", "Video file played, looped, as the camera (default: the machine's cameras).",
+         QString()},
+        {"camera-mounting", "MIRAVELT_CAMERA_MOUNTING",
+         "How the camera's sensor is mounted: upright (a desktop camera or file) or phone (a quarter turn off).",
+         QStringLiteral("upright")},
         {"microphone", "MIRAVELT_MICROPHONE", "Sound file heard as the microphone (default: the desktop's audio input).",
          QString()},
     };

@@ -27,10 +27,12 @@ public:
         std::lock_guard lock(m_mutex);
         return index >= 0 && index < m_pictures.size() ? m_pictures.at(index) : QImage();
     }
-    void append(const QImage &picture)
+    // Returns the count with the new picture, read under the same lock.
+    qsizetype append(const QImage &picture)
     {
         std::lock_guard lock(m_mutex);
         m_pictures.append(picture);
+        return m_pictures.size();
     }
     void removeAll()
     {

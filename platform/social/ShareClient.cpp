@@ -1,7 +1,13 @@
 #include "platform/social/ShareClient.h"
 
+#include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/FormEncoding.h"
+#include "platform/social/SchemeHandler.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QUrlQuery>
 
 namespace platform {
@@ -34,7 +40,62 @@ bool ShareClient::handleOpenURL(const QUrl &url, ShareClientDelegate *delegate)
 
 bool ShareClient::isInstalled() const
 {
-    return !qEnvironmentVariableIsEmpty("MIRAVELT_MESSENGER");
+    return SchemeHandler::defaultEntryFor(messengerScheme()).has_value();
+}
+
+QString ShareClient::thumbnailPath()
+{
+    return HomeDirectory::libraryCaches() + QStringLiteral("/share_thumb.png");
+}
+
+QString ShareClient::requestUrl(const SendMessageRequest &request, const QString &thumbFileUrl) const
+{
+    FormFields fields{{QStringLiteral("scene"), QString::number(request.scene)}};
+    if (request.bText) {
+        fields.append({QStringLiteral("type"), QStringLiteral("text")});
+        fields.append({QStringLiteral("text"), request.text});
+    } else {
+        fields.append({QStringLiteral("type"), QStringLiteral("media")});
+        fields.append({QStringLiteral("title"), request.message.title});
+        fields.append({QStringLiteral("description"), request.message.description});
+        if (!thumbFileUrl.isEmpty())
+            fields.append({QStringLiteral("thumb"), thumbFileUrl});
+        if (request.message.mediaObject)
+            fields.append({QStringLiteral("video_url"), request.message.mediaObject->videoUrl});
+    }
+    return messengerScheme() + QStringLiteral("://app/") + QString::fromLatin1(formEscape(m_appId)) +
+           QStringLiteral("/sendreq/?") + QString::fromLatin1(urlEncodedForm(fields));
+}
+
+bool ShareClient::sendReq(const SendMessageRequest &request)
+{
+    if (m_appId.isEmpty()) {
+        devLog(QStringLiteral("share client: no application id registered"));
+        return false;
+    }
+    const std::optional<QString> entry = SchemeHandler::defaultEntryFor(messengerScheme());
+    if (!entry) {
+        devLog(QStringLiteral("share client: the messenger is not installed"));
+        return false;
+    }
+
+    QString thumbUrl;
+    if (!request.bText && !request.message.thumbImage.isNull()) {
+        const QString path = thumbnailPath();
+        QDir().mkpath(QFileInfo(path).path());
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && request.message.thumbImage.save(&file, "PNG") && file.commit())
+            thumbUrl = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        else
+            devLog(QStringLiteral("share client: the thumbnail could not be written to %1").arg(path));
+    }
+
+    QString error;
+    if (!SchemeHandler::launch(*entry, requestUrl(request, thumbUrl), &error)) {
+        devLog(QStringLiteral("share client: the messenger did not start: %1").arg(error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace platform {
 
@@ -13,14 +16,40 @@ public:
     virtual void onShareResponse(int errorCode, const QString &text) { (void)errorCode, (void)text; }
 };
 
+// The video a media message points to.
+struct VideoObject
+{
+    QString videoUrl;
+};
+
+// A message with a title, a description, a thumbnail and a media object.
+struct MediaMessage
+{
+    QString title;
+    QString description;
+    QImage thumbImage;
+    std::optional<VideoObject> mediaObject;
+};
+
+// A request to send one message to the messenger: a text, or a media message.
+struct SendMessageRequest
+{
+    bool bText = false;
+    QString text;         // when bText
+    MediaMessage message; // otherwise
+    int scene = 0;        // 0: a chat with a contact chosen in the messenger
+};
+
 // The hand-over to the messenger's share client. The messenger itself is outside this
-// application: this layer registers our application id and understands the URLs the
-// messenger opens to come back to us ("<app id>://..."). Sharing requests arrive with the
-// share screen.
+// application: it is whatever program the desktop has registered for its URL scheme
+// ("weixin:"). Requests go to that program as one URL (requestUrl() documents the form), and
+// the messenger comes back to us with our application id as the scheme ("<app id>://...").
 class ShareClient
 {
 public:
     static ShareClient &shared();
+
+    static QString messengerScheme() { return QStringLiteral("weixin"); }
 
     bool registerApp(const QString &appId);
     QString registeredAppId() const { return m_appId; }
@@ -28,8 +57,24 @@ public:
     // True when the URL was meant for this client; the delegate then gets the answer.
     bool handleOpenURL(const QUrl &url, ShareClientDelegate *delegate);
 
-    // The desktop has no messenger application installed unless one registered its handler.
+    // A program is registered for the messenger's scheme. The desktop offers no way to ask a
+    // program which requests it understands, so a registered one is taken to support sharing.
     bool isInstalled() const;
+    bool supportsShareApi() const { return isInstalled(); }
+
+    // The URL handed to the messenger, each value percent-encoded as in a form:
+    //   weixin://app/APPID/sendreq/?scene=S&type=text&text=TEXT
+    //   weixin://app/APPID/sendreq/?scene=S&type=media&title=T&description=D&thumb=FILE_URL&video_url=URL
+    // thumb is the file URL the thumbnail was written to (thumbnailPath()); it and video_url are
+    // left out when the message has none.
+    QString requestUrl(const SendMessageRequest &request, const QString &thumbFileUrl = {}) const;
+
+    // Where a media message's thumbnail is written for the messenger to read (below Library/Caches).
+    static QString thumbnailPath();
+
+    // Writes the thumbnail and hands the request to the messenger's program. False when no app id
+    // is registered, the messenger is missing or its program could not be started.
+    bool sendReq(const SendMessageRequest &request);
 
 private:
     QString m_appId;

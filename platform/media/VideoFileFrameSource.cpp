@@ -1,0 +1,60 @@
+#include "platform/media/VideoFileFrameSource.h"
+
+#include "platform/foundation/Log.h"
+
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoSink>
+
+namespace platform {
+
+VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
+    : FrameSource(parent), m_path(path), m_sink(std::make_unique<QVideoSink>()),
+      m_player(std::make_unique<QMediaPlayer>())
+{
+    m_player->setVideoSink(m_sink.get());
+    m_player->setLoops(QMediaPlayer::Infinite);
+    // Direct: the sink hands frames over on whatever thread the backend renders on.
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        if (!frame.isValid())
+            return;
+        // The player shows its first frame once when it prerolls and again when it plays, and
+        // the paused frame again when it resumes: a camera would not deliver those twice.
+        if (frame.startTime() >= 0 && frame.startTime() == m_lastStart)
+            return;
+        m_lastStart = frame.startTime();
+        emit frameArrived(frame, m_clock.timestamp(frame.startTime()));
+    }, Qt::DirectConnection);
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        if (m_failed)
+            return;
+        m_failed = true;
+        m_running = false;
+        devLog(QStringLiteral("camera file %1: %2").arg(m_path, text));
+        emit failed(text);
+    });
+    m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+VideoFileFrameSource::~VideoFileFrameSource()
+{
+    m_sink->disconnect(this);
+    m_player->stop();
+}
+
+void VideoFileFrameSource::start()
+{
+    if (m_failed)
+        return;
+    m_running = true;
+    m_player->play();
+}
+
+void VideoFileFrameSource::stop()
+{
+    m_running = false;
+    m_player->pause();
+}
+
+} // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/ui/MessageComposeViewController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/social/TextMessageSender.h"
+#include "platform/ui/Style.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QPointer>
+#include <QPushButton>
+
+namespace platform::ui {
+
+namespace {
+const QString kInvalidRecipient = QStringLiteral("请输入正确的手机号码");
+const QString kSending = QStringLiteral("正在发送……");
+
+QPushButton *barButton(const QString &text, const QString &name, bool bold, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setFont(style::font(17, bold));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(style::link().name(), style::hairline().name()));
+    return button;
+}
+} // namespace
+
+MessageComposeViewController::MessageComposeViewController(QWidget *parent)
+    : Screen(parent), m_sender(new TextMessageSender(this))
+{
+    loadViewIfNeeded();
+}
+
+MessageComposeViewController::~MessageComposeViewController() = default;
+
+bool MessageComposeViewController::canSendText() { return TextMessageSender::canSendText(); }
+
+void MessageComposeViewController::loadView()
+{
+    setObjectName(QStringLiteral("messageComposer"));
+    setStyleSheet(QStringLiteral("#messageComposer { background: white; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("composerBar"));
+    bar->setStyleSheet(QStringLiteral("#composerBar { background: #F7F7F7; border-bottom: 1px solid %1; }")
+                           .arg(style::hairline().name()));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 6, 6, 6);
+    m_cancel = barButton(QStringLiteral("取消"), QStringLiteral("cancelButton"), false, bar);
+    auto *title = new QLabel(QStringLiteral("新信息"), bar);
+    title->setFont(style::font(17, true));
+    title->setAlignment(Qt::AlignCenter);
+    m_send = barButton(QStringLiteral("发送"), QStringLiteral("sendButton"), true, bar);
+    barLayout->addWidget(m_cancel);
+    barLayout->addWidget(title, 1);
+    barLayout->addWidget(m_send);
+    layout->addWidget(bar);
+
+    auto *recipientRow = new QWidget(this);
+    recipientRow->setObjectName(QStringLiteral("recipientRow"));
+    recipientRow->setStyleSheet(QStringLiteral("#recipientRow { border-bottom: 1px solid %1; }").arg(style::hairline().name()));
+    auto *rowLayout = new QHBoxLayout(recipientRow);
+    rowLayout->setContentsMargins(12, 8, 12, 8);
+    auto *to = new QLabel(QStringLiteral("收件人："), recipientRow);
+    to->setFont(style::font(15));
+    to->setStyleSheet(QStringLiteral("color: %1;").arg(style::secondaryText().name()));
+    m_recipient = new QLineEdit(recipientRow);
+    m_recipient->setObjectName(QStringLiteral("recipientField"));
+    m_recipient->setFont(style::font(15));
+    m_recipient->setPlaceholderText(QStringLiteral("手机号码"));
+    m_recipient->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_recipient->setFrame(false);
+    rowLayout->addWidget(to);
+    rowLayout->addWidget(m_recipient, 1);
+    layout->addWidget(recipientRow);
+
+    m_body = new QPlainTextEdit(this);
+    m_body->setObjectName(QStringLiteral("bodyField"));
+    m_body->setFont(style::font(15));
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: white; }").arg(style::text().name()));
+    m_body->document()->setDocumentMargin(10);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_body, 1);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setFont(style::font(13));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet(QStringLiteral("color: %1; padding: 6px;").arg(style::accent().name()));
+    layout->addWidget(m_status);
+
+    connect(m_send, &QPushButton::clicked, this, [this] { send(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(m_recipient, &QLineEdit::textChanged, this, [this] {
+        if (!isSending())
+            m_status->clear();
+    });
+}
+
+void MessageComposeViewController::setBody(const QString &body) { m_body->setPlainText(body); }
+
+QString MessageComposeViewController::body() const { return m_body->toPlainText(); }
+
+void MessageComposeViewController::setRecipients(const QStringList &recipients)
+{
+    m_recipient->setText(recipients.join(QStringLiteral(", ")));
+}
+
+QStringList MessageComposeViewController::recipients() const
+{
+    const QString text = m_recipient->text().trimmed();
+    return text.isEmpty() ? QStringList() : QStringList{text};
+}
+
+bool MessageComposeViewController::isSending() const { return m_sender->isSending(); }
+
+void MessageComposeViewController::send()
+{
+    if (m_finished || isSending())
+        return;
+    const std::optional<QString> number = TextMessageSender::normalizedRecipient(m_recipient->text());
+    if (!number) {
+        m_status->setText(kInvalidRecipient);
+        m_recipient->setFocus();
+        return;
+    }
+    setBusy(true);
+    QPointer<MessageComposeViewController> self = this;
+    m_sender->send(*number, body(), [self](TextMessageSender::Result result, const QString &) {
+        if (!self)
+            return;
+        self->setBusy(false);
+        self->report(result == TextMessageSender::Result::Sent ? Sent : Failed);
+    });
+}
+
+void MessageComposeViewController::cancel()
+{
+    // A message already on its way is not called back: its result decides.
+    if (m_finished || isSending())
+        return;
+    report(Cancelled);
+}
+
+void MessageComposeViewController::setBusy(bool busy)
+{
+    m_send->setEnabled(!busy);
+    m_cancel->setEnabled(!busy);
+    m_recipient->setReadOnly(busy);
+    m_body->setReadOnly(busy);
+    m_status->setText(busy ? kSending : QString());
+}
+
+void MessageComposeViewController::report(int result)
+{
+    m_finished = true;
+    m_send->setEnabled(false);
+    if (MessageComposeDelegate *delegate = m_delegate.get())
+        delegate->messageComposeViewController(this, result);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,46 @@
+#include "share/MessengerShare.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UrlOpener.h"
+#include "share/ShortLinkService.h"
+
+#include <QImage>
+
+using platform::devLog;
+
+platform::SendMessageRequest MessengerShare::videoMessage(const QString &finalVideoName)
+{
+    platform::SendMessageRequest request;
+    request.bText = false;
+    request.scene = 0;
+    request.message.title = title();
+    request.message.description = description();
+    const QString thumb = platform::Bundle::pathForResource(QStringLiteral("Icon144.png"));
+    if (!thumb.isEmpty())
+        request.message.thumbImage = QImage(thumb);
+    request.message.mediaObject = platform::VideoObject{ShortLinkService::videoPageURL(finalVideoName)};
+    return request;
+}
+
+MessengerShare::Outcome MessengerShare::sendVideoContent(const QString &finalVideoName,
+                                                         const std::optional<QString> &shareVideoURL,
+                                                         platform::ShareClient &client)
+{
+    if (!client.isInstalled() || !client.supportsShareApi())
+        return Outcome::NotInstalled;
+    devLog(shareVideoURL.value_or(QStringLiteral("(null)")));
+    if (finalVideoName.isEmpty()) {
+        devLog(QStringLiteral("finalVideoName == nil"));
+        return Outcome::NoVideoName;
+    }
+    const platform::SendMessageRequest request = videoMessage(finalVideoName);
+    devLog(QStringLiteral("video_url = %1").arg(request.message.mediaObject->videoUrl));
+    return client.sendReq(request) ? Outcome::Sent : Outcome::HandOverFailed;
+}
+
+bool MessengerShare::openStorePage()
+{
+    return platform::UrlOpener::open(QUrl(platform::Settings::instance().wechatStoreUrl()));
+}

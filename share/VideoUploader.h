@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/foundation/GuardedPointer.h"
+#include "platform/foundation/ProgressSink.h"
+#include "transfer/HTTPFileManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Timer;
+}
+
+class VideoUploader;
+
+// What the share screen shows of an upload. Every call comes on the main thread.
+class VideoUploaderDelegate : public platform::Guarded
+{
+public:
+    // Nothing was sent: no network. Show ShareTexts::noNetwork().
+    virtual void uploadRefusedWithoutNetwork(VideoUploader *uploader) = 0;
+    // The upload has begun: show the upload alert (ShareTexts::uploadAlertTitle()) and take no
+    // touches until uploadTransferDidEnd.
+    virtual void uploadDidStart(VideoUploader *uploader) = 0;
+    // Each poll, every 0.1 s from the start: the alert's percentage, 0 to 100.
+    virtual void uploadProgressDidChange(VideoUploader *uploader, int percent) = 0;
+    // The transfer is over, either way: take touches again.
+    virtual void uploadTransferDidEnd(VideoUploader *uploader) = 0;
+    // The poll reached 100 %: the video is on the server (bVideoUploaded()). Run the channel
+    // pressed, then hide the upload alert.
+    virtual void uploadDidComplete(VideoUploader *uploader) = 0;
+    // The upload failed (no connection, time-out, or the server refused it): the alert is to
+    // be hidden and ShareTexts::uploadFailed() shown. The next press may start it again.
+    virtual void uploadDidFail(VideoUploader *uploader) = 0;
+};
+
+// Uploads the exported video (Library/Caches/<finalVideoName>) to the maker's server: a
+// multipart post to /upload_file.php with name, describe, uid (the device identifier), client
+// (the device family) and the file, through an HTTPFileManager of its own. A 0.1 s poll turns
+// the bytes sent into the percentage the upload alert shows.
+//
+// The percentage reaches 100 only once the server has accepted the upload (a 2xx answer);
+// until then it stops at 99, and an answer with an error status is a failed upload. Going
+// away stops an upload silently.
+class VideoUploader : public QObject, public HTTPFileManagerDelegate
+{
+    Q_OBJECT
+public:
+    enum class Start { Started, NoNetwork, AlreadyUploading, AlreadyUploaded };
+
+    // networkStatus answers 0 (none), 1 (mobile) or 2 (Wi-Fi), as the application's GetCurNet.
+    explicit VideoUploader(std::function<int()> networkStatus, QObject *parent = nullptr);
+    ~VideoUploader() override;
+
+    void setDelegate(VideoUploaderDelegate *delegate) { m_delegate = delegate; }
+
+    Start uploadVideo(const QString &finalVideoName);
+
+    bool bVideoUploaded() const { return m_uploaded; }
+    bool isUploading() const { return m_uploading; }
+    int percentage() const { return m_percent; }
+    double progress() const { return m_progress.fraction; }
+
+    static QString uploadEndpoint();
+    static QString videoFilePath(const QString &finalVideoName);
+    static QVariantMap formValues(const QString &finalVideoName);
+
+    HTTPFileManager *httpFileManager() const { return m_manager.get(); }
+
+    // HTTPFileManagerDelegate: the two post callbacks of this upload.
+    void OnHTTPPostFileComplete(HTTPFileManager *manager, platform::HTTPRequest *theRequest, const QString &url,
+                                const QVariant &tagid) override;
+    void OnHTTPPostFileError(HTTPFileManager *manager, platform::HTTPRequest *theRequest, const QString &url,
+                             const QVariant &tagid) override;
+    void OnHTTPFileComplete(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QString &,
+                            const QVariant &) override {}
+    void OnHTTPFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &) override {}
+
+private:
+    struct Progress : platform::ProgressSink
+    {
+        double fraction = 0;
+        void setProgress(double value) override { fraction = value; }
+    };
+
+    void showPopViewAction();
+    void incrementProgress();
+    void stopTimer();
+    void failed();
+
+    std::function<int()> m_networkStatus;
+    platform::GuardedPointer<VideoUploaderDelegate> m_delegate;
+    std::unique_ptr<HTTPFileManager> m_manager;
+    Progress m_progress;
+    QPointer<platform::Timer> ProgressTimer;
+    int m_percent = 0;
+    bool m_uploaded = false;
+    bool m_uploading = false;
+    bool m_accepted = false; // the server answered 2xx
+};
