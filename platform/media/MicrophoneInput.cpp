@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -26,48 +27,62 @@ public:
         format.setSampleRate(kEngineSampleRate);
         format.setChannelCount(kEngineChannels);
         format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull()) {
+        const QAudioDevice microphone = QMediaDevices::defaultAudioInput();
+        if (microphone.isNull()) {
             m_session->fail(QStringLiteral("no microphone"));
             return;
         }
-        m_source = new QAudioSource(device, format, this);
+        auto *source = new QAudioSource(microphone, format, this);
+        m_source = source;
         // Small fragments: what is still on its way when the recording stops is lost.
-        m_source->setBufferSize(kEngineSampleRate / 25 * kEngineChannels * 2);
-        connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError && m_session)
-                m_session->fail(QStringLiteral("microphone error %1").arg(int(m_source->error())));
+        source->setBufferSize(kEngineSampleRate / 25 * kEngineChannels * 2);
+        connect(source, &QAudioSource::stateChanged, this, [this, source](QAudio::State state) {
+            if (state == QAudio::StoppedState && m_source == source && source->error() != QAudio::NoError && m_session)
+                m_session->fail(QStringLiteral("microphone error %1").arg(int(source->error())));
         });
-        m_device = m_source->start();
-        if (!m_device || m_source->error() != QAudio::NoError) {
+        QIODevice *device = source->start();
+        if (m_source != source)
+            return; // ended while it started
+        if (!device || source->error() != QAudio::NoError) {
             m_session->fail(QStringLiteral("cannot open the microphone"));
             end();
             return;
         }
-        connect(m_device, &QIODevice::readyRead, this, [this] { read(); });
+        m_device = device;
+        connect(device, &QIODevice::readyRead, this, [this] { read(); });
     }
 
+    // Qt's audio source runs a nested event loop while it stops and goes, in which the next
+    // begin() may already run: the members are cleared first, and the source is let go of
+    // from the event loop.
     void end()
     {
-        if (m_source) {
-            read();
-            m_source->stop();
-            delete m_source;
-            m_source = nullptr;
-        }
-        m_device = nullptr;
+        QAudioSource *source = std::exchange(m_source, nullptr);
+        QIODevice *device = std::exchange(m_device, nullptr);
+        std::shared_ptr<AudioInputSession> session = std::move(m_session);
         m_session.reset();
+        if (!source)
+            return;
+        source->disconnect(this);
+        if (device) {
+            device->disconnect(this);
+            deliver(device, session.get());
+        }
+        source->stop();
+        source->deleteLater();
     }
 
 private:
-    void read()
+    void read() { deliver(m_device, m_session.get()); }
+
+    static void deliver(QIODevice *device, AudioInputSession *session)
     {
-        if (!m_device || !m_session)
+        if (!device || !session)
             return;
-        QByteArray pcm = m_device->readAll();
+        QByteArray pcm = device->readAll();
         pcm.chop(pcm.size() % (kEngineChannels * 2));
         if (!pcm.isEmpty())
-            m_session->deliver(std::move(pcm));
+            session->deliver(std::move(pcm));
     }
 
     QAudioSource *m_source = nullptr;

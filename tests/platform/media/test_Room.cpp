@@ -102,6 +102,27 @@ private slots:
         // The level bar saw the room (a 0.5 sine alone reads about -9 dB).
         QVERIFY2(loudest > -20.0f, shares.constData());
     }
+
+    // Stop and start again at once, over and over (a user tapping record): the microphone
+    // closes and opens in between, and every take still gets its samples.
+    void recordsAgainRightAfterAStop()
+    {
+        const QString target = m_dir.filePath(QStringLiteral("again.caf"));
+        QString error;
+        auto recorder = AudioRecorder::create(target, AudioRecorder::Settings{}, &error);
+        QVERIFY2(recorder, qPrintable(error));
+        for (int take = 0; take < 12; ++take) {
+            QVERIFY(recorder->record());
+            if (take % 3 == 2) { // now and then a take that hears something
+                QTRY_VERIFY_WITH_TIMEOUT(recorder->currentTime() > 0.05, 10000);
+            }
+            recorder->stop();
+        }
+        QVERIFY(recorder->record());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->currentTime() > 0.2, 10000);
+        recorder->stop();
+        QVERIFY(signal::read(target).duration() > 0.2);
+    }
 };
 
 QTEST_MAIN(RoomTest)
