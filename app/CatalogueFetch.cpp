@@ -52,7 +52,7 @@ void AppDelegate::connectionDidFailWithError(platform::URLConnection *connection
 {
     m_catalogueBodies.remove(connection);
     responseData = QByteArray();
-    platform::devLog(QStringLiteral("Connection failed: %1").arg(errorDescription));
+    platform::devLogWarning(QStringLiteral("Connection failed: %1").arg(errorDescription));
     if (!storeManager || !storeManager->DataBaseInitStatus())
         platform::ui::AlertView::showAlert(QStringLiteral("提示信息"), QStringLiteral("首次使用，需要连接服务器。"));
 }
@@ -63,7 +63,7 @@ void AppDelegate::connectionDidFinishLoading(platform::URLConnection *connection
     responseData = QByteArray();
     const std::optional<QString> text = decodeUtf8(body);
     if (text)
-        platform::devLog(*text);
+        platform::devLog(platform::logExcerpt(*text));
     if (!text || *text == QLatin1String(kInvalidHostPage)) {
         bServerEnabled = false;
         return;
@@ -75,7 +75,7 @@ void AppDelegate::connectionDidFinishLoading(platform::URLConnection *connection
     if (document.isObject() && document.object().value(QStringLiteral("MVT")).isArray()) {
         const QJsonArray items = document.object().value(QStringLiteral("MVT")).toArray();
         DataArray = CatalogueItem::listFromJson(items);
-        platform::devLog(QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
+        platform::devLog(platform::logExcerpt(QJsonDocument(items).toJson(QJsonDocument::Compact)));
     } else {
         DataArray = std::nullopt;
         platform::devLog(QStringLiteral("(null)"));

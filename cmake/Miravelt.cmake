@@ -37,8 +37,10 @@ function(miravelt_tests)
       MIRAVELT_BUILD_DIR="${PROJECT_BINARY_DIR}"
       MIRAVELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${folder}/${name} COMMAND ${target})
+    # The whole developer log goes to standard error too, so that a failing test shows it. A
+    # test that sets no home of its own gets one in the build tree, never the user's.
     set_tests_properties(${folder}/${name} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR};MIRAVELT_VERBOSE=1;MIRAVELT_HOME=${PROJECT_BINARY_DIR}/test-homes/${target}")
   endforeach()
 endfunction()

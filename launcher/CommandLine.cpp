@@ -33,6 +33,10 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("script"), QStringLiteral("Run the steps of this script against the screens."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("verbose"),
+                      QStringLiteral("Show every line of the developer log on standard error, not only warnings "
+                                     "(the whole log is always in Library/Logs/miravelt.log below the home) "
+                                     "[env MIRAVELT_VERBOSE=1].")});
     parser.addOption({QStringLiteral("server"),
                       QStringLiteral("Base URL of the maker's server, its web site and the short-link service."),
                       QStringLiteral("url")});
@@ -61,6 +65,7 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
     screenshots = parser.value(QStringLiteral("screenshots"));
     script = parser.value(QStringLiteral("script"));
     server = parser.value(QStringLiteral("server"));
+    verbose = parser.isSet(QStringLiteral("verbose"));
     if (!platform::DeviceFacts::current().setModelName(device)) {
         std::fprintf(stderr, "miravelt: unknown device '%s' (phone, phone5 or pad)\n", qPrintable(device));
         return 2;

@@ -13,6 +13,7 @@ struct CommandLine
     QString screenshots;
     QString script;
     QString server;
+    bool verbose = false;
 
     // Parses the arguments, applies the settings, and prints help or version when asked.
     // Returns an exit code when the program should stop at once.

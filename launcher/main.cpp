@@ -3,6 +3,7 @@
 #include "platform/foundation/Application.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessSignals.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/script/ScreenshotRecorder.h"
 #include "platform/ui/script/ScriptRunner.h"
@@ -21,6 +22,7 @@
 int main(int argc, char *argv[])
 {
     chooseDisplayPlatform();
+    platform::ignoreFileSizeLimitSignal();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
@@ -34,6 +36,9 @@ int main(int argc, char *argv[])
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);
+    if (options.verbose)
+        platform::Log::setVerbose(true);
+    platform::Log::captureQtMessages();
     QDir().mkpath(platform::HomeDirectory::path());
     platform::UserDefaults::standard().reload();
     miravelt_resources_init();

@@ -201,7 +201,7 @@ void CheckVersionController::connectionDidFailWithError(platform::URLConnection 
     if (connection != m_connection)
         return;
     m_connection = nullptr;
-    devLog(QStringLiteral("Connection failed: %1").arg(errorDescription));
+    platform::devLogWarning(QStringLiteral("Connection failed: %1").arg(errorDescription));
 }
 
 void CheckVersionController::connectionDidFinishLoading(platform::URLConnection *connection)
@@ -212,7 +212,7 @@ void CheckVersionController::connectionDidFinishLoading(platform::URLConnection 
 
     QString text;
     getDict = parseDocument(responseData, &text);
-    devLog(text);
+    devLog(platform::logExcerpt(text));
 
     const QVariantMap document = getDict.value_or(QVariantMap());
     getVersion = document.value(QStringLiteral("VERSION"));
@@ -227,7 +227,7 @@ void CheckVersionController::connectionDidFinishLoading(platform::URLConnection 
 
     const QStringList entries = QDir(platform::HomeDirectory::libraryCaches())
                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.contains(kVersionFileName)) {
+    if (entries.contains(kVersionFileName) && platform::PropertyList::readDictionary(versionFilePath())) {
         devLog(kVersionFileName);
         devLog(QStringLiteral("存在！打开文件，比较版本信息。"));
         compareVersionInfo();

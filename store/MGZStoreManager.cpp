@@ -4,9 +4,12 @@
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
+#include "platform/foundation/MoveAside.h"
 #include "store/SqliteHandles.h"
+#include "store/StoreFileCheck.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using platform::devLog;
@@ -51,15 +54,40 @@ StoreDataSource *MGZStoreManager::dataSource() const { return m_appDelegateObjec
 
 void MGZStoreManager::CreatePaths()
 {
-    // Failures surface later as a database that cannot be opened.
-    QDir().mkpath(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches")}));
-    QDir().mkpath(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data")}));
+    // A file where one of these folders belongs is moved aside; what cannot be made surfaces
+    // later as a database that cannot be opened or a download that cannot be stored.
+    platform::makeFolder(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches")}));
+    platform::makeFolder(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data")}));
+}
+
+void MGZStoreManager::setAsideUnusableFile()
+{
+    const QFileInfo info(dbFilePath);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const std::optional<QString> reason = store::unusableStoreReason(dbFilePath);
+    if (!reason)
+        return;
+    // Without this every lookup fails, and a theme without a stored status reads as finished.
+    const std::optional<QString> movedTo = platform::moveAside(dbFilePath);
+    if (!movedTo) {
+        platform::devLogWarning(QStringLiteral("%1 cannot be used (%2) and cannot be moved aside").arg(dbFilePath, *reason));
+        return;
+    }
+    // A journal left beside the old file would otherwise be played into the new one.
+    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(dbFilePath + suffix))
+            QFile::rename(dbFilePath + suffix, *movedTo + suffix);
+    }
+    platform::devLogWarning(
+        QStringLiteral("%1 cannot be used (%2); moved aside to %3, a new store is created").arg(dbFilePath, *reason, *movedTo));
 }
 
 void MGZStoreManager::InitDataBase()
 {
     dbFilePath = platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data.sqlite")});
     devLog(dbFilePath);
+    setAsideUnusableFile();
 
     const bool exists = QFileInfo::exists(dbFilePath);
     store::SqliteConnection db = store::openSqlite(dbFilePath);
@@ -173,6 +201,10 @@ std::optional<QString> MGZStoreManager::getStatusById(int themeId) const
         return std::nullopt;
     const int rc = sqlite3_step(query.get());
     if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(query.get(), 0) == SQLITE_NULL) {
+            devLog(QStringLiteral("(null)"));
+            return std::nullopt;
+        }
         const QString status = store::columnText(query.get(), 0);
         devLog(status);
         return status;
@@ -180,6 +212,15 @@ std::optional<QString> MGZStoreManager::getStatusById(int themeId) const
     if (rc != SQLITE_DONE)
         store::logSqliteError(db.get());
     return std::nullopt;
+}
+
+std::optional<QString> MGZStoreManager::recognisedStatus(const std::optional<QString> &stored,
+                                                        const QString &undownloadFlag, const QString &continueFlag,
+                                                        const QString &finishedFlag)
+{
+    if (!stored || *stored == undownloadFlag || *stored == continueFlag || *stored == finishedFlag)
+        return stored;
+    return undownloadFlag;
 }
 
 bool MGZStoreManager::DataBaseInitStatus() const

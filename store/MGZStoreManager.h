@@ -17,7 +17,8 @@ struct sqlite3;
 class MGZStoreManager
 {
 public:
-    // Creates the store's folders and, when absent, the database file and its table.
+    // Creates the store's folders and, when absent, the database file and its table. A file
+    // that cannot serve as the store is moved aside to data.sqlite.broken-N first.
     MGZStoreManager();
     MGZStoreManager(const MGZStoreManager &) = delete;
     MGZStoreManager &operator=(const MGZStoreManager &) = delete;
@@ -26,8 +27,14 @@ public:
     void UpdateMZStroreInfo();
     // record: "status" (a token, text) and "id" (the theme id, a number).
     void updateDownLoadStatusInfo(const QVariantMap &record) const;
-    // The stored status of a theme id; none when there is no such row or the database fails.
+    // The stored status of a theme id; none when there is no such row, its status is NULL or
+    // the database fails.
     std::optional<QString> getStatusById(int themeId) const;
+    // A stored status as a theme slot reads it: none stays none and the three tokens stay
+    // themselves; any other text (a damaged row, a store of another build) reads as not
+    // downloaded, so that a tap fetches the theme instead of opening an empty one.
+    static std::optional<QString> recognisedStatus(const std::optional<QString> &stored, const QString &undownloadFlag,
+                                                   const QString &continueFlag, const QString &finishedFlag);
     // True when item_info holds at least one row.
     bool DataBaseInitStatus() const;
     static QString MD5(const QString &text);
@@ -47,6 +54,7 @@ public:
     StoreDataSource *appDelegate = nullptr;
 
 private:
+    void setAsideUnusableFile();
     // The data source, or null once the object behind it has been destroyed.
     StoreDataSource *dataSource() const;
 

@@ -7,7 +7,7 @@ namespace store {
 namespace {
 void logError(int code, const char *message)
 {
-    platform::devLog(QStringLiteral("Err %1: %2").arg(code).arg(QString::fromUtf8(message)));
+    platform::devLogWarning(QStringLiteral("Err %1: %2").arg(code).arg(QString::fromUtf8(message)));
 }
 } // namespace
 

@@ -220,7 +220,7 @@ void CustomBookCell::doThemeAction(platform::ui::Button *sender)
     if (!appDelegate)
         return;
     const std::optional<QString> status =
-        appDelegate->storeManager ? appDelegate->storeManager->getStatusById(themeId) : std::nullopt;
+        MGZStoreManager::recognisedStatus(appDelegate->storeManager ? appDelegate->storeManager->getStatusById(themeId) : std::nullopt, appDelegate->undownloadFlag, appDelegate->continueFlag, appDelegate->finishedFlag);
     if (!status || *status == appDelegate->finishedFlag) {
         nCardIndex = themeIndex;
         platform::devLogf("nCardIndex = %d", nCardIndex);

@@ -42,7 +42,7 @@ SlotState slotState(AppDelegate &app, int themeIndex)
 {
     const int themeId = themeIndex + 1;
     platform::devLogf("nId = %d", themeId);
-    const std::optional<QString> status = app.storeManager ? app.storeManager->getStatusById(themeId) : std::nullopt;
+    const std::optional<QString> status = MGZStoreManager::recognisedStatus(app.storeManager ? app.storeManager->getStatusById(themeId) : std::nullopt, app.undownloadFlag, app.continueFlag, app.finishedFlag);
     if (!status || *status == app.finishedFlag)
         return SlotState::Finished;
 

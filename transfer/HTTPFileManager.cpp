@@ -2,6 +2,7 @@
 
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Md5.h"
+#include "platform/foundation/MoveAside.h"
 #include "platform/net/HTTPClient.h"
 #include "platform/net/RequestQueue.h"
 
@@ -32,8 +33,9 @@ HTTPFileManager::~HTTPFileManager()
 
 void HTTPFileManager::CreatePaths()
 {
-    QDir().mkpath(GetFilePath());
-    QDir().mkpath(GetFileTempPath());
+    // A file standing where a folder belongs would fail every download; it is moved aside.
+    platform::makeFolder(GetFilePath());
+    platform::makeFolder(GetFileTempPath());
 }
 
 QString HTTPFileManager::GetFilePath()
@@ -116,7 +118,6 @@ void HTTPFileManager::GetFileByURL(const QString &url, platform::ProgressSink *p
     request->setAllowResumeForFileDownloads(true);
     request->setShowAccurateProgress(true);
     request->setDownloadProgressSink(progress);
-    request->setUseRunCache(true);
     request->setDownloadDestinationPath(GetFilePathByURL(url));
     request->setTemporaryFileDownloadPath(GetFileTempPathByURL(url));
     httpFileQueue->addOperation(request);

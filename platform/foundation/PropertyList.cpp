@@ -17,6 +17,51 @@ namespace {
 // Property-list dates count from 2001-01-01 00:00 UTC.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
+// True when arrays and dictionaries in the XML text nest deeper than limit. It only counts
+// tags, skipping comments, CDATA, declarations and processing instructions, so that a
+// corrupt file is refused before libplist builds (and recursively frees) a tree that deep.
+bool xmlNestsDeeperThan(const QByteArray &xml, int limit)
+{
+    int depth = 0;
+    qsizetype i = 0;
+    const auto skipPast = [&xml](qsizetype from, const char *end) {
+        const qsizetype found = xml.indexOf(end, from);
+        return found < 0 ? xml.size() : found + qsizetype(qstrlen(end));
+    };
+    while ((i = xml.indexOf('<', i)) >= 0) {
+        const QByteArrayView rest = QByteArrayView(xml).sliced(i);
+        if (rest.startsWith("<!--")) {
+            i = skipPast(i + 4, "-->");
+            continue;
+        }
+        if (rest.startsWith("<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+            continue;
+        }
+        if (rest.startsWith("<?")) {
+            i = skipPast(i + 2, "?>");
+            continue;
+        }
+        const qsizetype close = xml.indexOf('>', i);
+        if (close < 0)
+            break;
+        const bool closing = rest.startsWith("</");
+        qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < close && QChar::isLetter(uchar(xml.at(nameEnd))))
+            ++nameEnd;
+        const QByteArrayView name = QByteArrayView(xml).sliced(nameStart, nameEnd - nameStart);
+        if (name == "array" || name == "dict") {
+            if (closing)
+                --depth;
+            else if (xml.at(close - 1) != '/' && ++depth > limit)
+                return true;
+        }
+        i = close + 1;
+    }
+    return false;
+}
+
 // XML 1.0 has no form for most control characters, U+FFFE/U+FFFF or a lone surrogate; libplist
 // would write them as they are and leave a file that strict readers refuse.
 bool xmlCanCarry(const QString &text)
@@ -46,14 +91,16 @@ PlistNode makeString(const QString &text)
     return PlistNode(plist_new_string(text.toUtf8().constData()));
 }
 
+PlistNode fromVariantAt(const QVariant &value, int depth);
+
 template <typename Map>
-PlistNode makeDictionary(const Map &map)
+PlistNode makeDictionary(const Map &map, int depth)
 {
     PlistNode dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!xmlCanCarry(it.key()))
             return nullptr;
-        PlistNode item = PropertyList::fromVariant(it.value());
+        PlistNode item = fromVariantAt(it.value(), depth + 1);
         if (!item)
             return nullptr;
         plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), item.release());
@@ -61,11 +108,11 @@ PlistNode makeDictionary(const Map &map)
     return dict;
 }
 
-PlistNode makeArray(const QVariantList &list)
+PlistNode makeArray(const QVariantList &list, int depth)
 {
     PlistNode array(plist_new_array());
     for (const QVariant &element : list) {
-        PlistNode item = PropertyList::fromVariant(element);
+        PlistNode item = fromVariantAt(element, depth + 1);
         if (!item)
             return nullptr;
         plist_array_append_item(array.get(), item.release());
@@ -83,18 +130,27 @@ QString takeString(char *text)
     return result;
 }
 
-} // namespace
-
-PlistNode PropertyList::fromVariant(const QVariant &value)
+PlistNode fromVariantAt(const QVariant &value, int depth)
 {
     switch (value.typeId()) {
     case QMetaType::QVariantMap:
-        return makeDictionary(value.toMap());
     case QMetaType::QVariantHash:
-        return makeDictionary(value.toHash());
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return makeArray(value.toList());
+        if (depth >= PropertyList::kMaximumDepth)
+            return nullptr;
+        break;
+    default:
+        break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap:
+        return makeDictionary(value.toMap(), depth);
+    case QMetaType::QVariantHash:
+        return makeDictionary(value.toHash(), depth);
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return makeArray(value.toList(), depth);
     case QMetaType::QString:
         return makeString(value.toString());
     case QMetaType::Bool:
@@ -142,11 +198,16 @@ PlistNode PropertyList::fromVariant(const QVariant &value)
     }
 }
 
-QVariant PropertyList::toVariant(plist_t node)
+// None when containers nest deeper than kMaximumDepth: the recursion here (and in QVariant's
+// own destructor) must stay within the stack.
+std::optional<QVariant> toVariantAt(plist_t node, int depth)
 {
     if (!node)
-        return {};
-    switch (plist_get_node_type(node)) {
+        return QVariant();
+    const plist_type type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= PropertyList::kMaximumDepth)
+        return std::nullopt;
+    switch (type) {
     case PLIST_DICT: {
         QVariantMap map;
         plist_dict_iter iter = nullptr;
@@ -157,7 +218,13 @@ QVariant PropertyList::toVariant(plist_t node)
             plist_dict_next_item(node, iter, &key, &item);
             if (!key)
                 break;
-            map.insert(takeString(key), toVariant(item));
+            const QString name = takeString(key);
+            std::optional<QVariant> value = toVariantAt(item, depth + 1);
+            if (!value) {
+                free(iter);
+                return std::nullopt;
+            }
+            map.insert(name, std::move(*value));
         }
         free(iter);
         return map;
@@ -166,8 +233,12 @@ QVariant PropertyList::toVariant(plist_t node)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+        for (uint32_t i = 0; i < n; ++i) {
+            std::optional<QVariant> value = toVariantAt(plist_array_get_item(node, i), depth + 1);
+            if (!value)
+                return std::nullopt;
+            list.append(std::move(*value));
+        }
         return list;
     }
     case PLIST_STRING: {
@@ -207,9 +278,15 @@ QVariant PropertyList::toVariant(plist_t node)
         return quint64(n);
     }
     default:
-        return {};
+        return QVariant();
     }
 }
+
+} // namespace
+
+PlistNode PropertyList::fromVariant(const QVariant &value) { return fromVariantAt(value, 0); }
+
+QVariant PropertyList::toVariant(plist_t node) { return toVariantAt(node, 0).value_or(QVariant()); }
 
 std::optional<QByteArray> PropertyList::toXml(const QVariant &value)
 {
@@ -229,12 +306,18 @@ std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 {
     if (data.isEmpty() || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return std::nullopt;
+    // libplist's binary reader recurses without a limit (a 1 MB file can overflow the stack), and
+    // every file this program writes is XML, so only XML is read.
+    if (plist_is_binary(data.constData(), uint32_t(data.size())))
+        return std::nullopt;
+    if (xmlNestsDeeperThan(data, kMaximumDepth))
+        return std::nullopt;
     plist_t parsed = nullptr;
-    plist_from_memory(data.constData(), uint32_t(data.size()), &parsed);
+    plist_from_xml(data.constData(), uint32_t(data.size()), &parsed);
     const PlistNode root(parsed);
     if (!root)
         return std::nullopt;
-    return toVariant(root.get());
+    return toVariantAt(root.get(), 0);
 }
 
 bool PropertyList::writeToFile(const QString &path, const QVariant &value)
@@ -244,11 +327,11 @@ bool PropertyList::writeToFile(const QString &path, const QVariant &value)
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        devLog(QStringLiteral("property list %1: %2").arg(path, file.errorString()));
+        devLogWarning(QStringLiteral("property list %1: %2").arg(path, file.errorString()));
         return false;
     }
     if (file.write(*xml) != xml->size() || !file.commit()) {
-        devLog(QStringLiteral("property list %1: %2").arg(path, file.errorString()));
+        devLogWarning(QStringLiteral("property list %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;
     }
@@ -258,16 +341,29 @@ bool PropertyList::writeToFile(const QString &path, const QVariant &value)
 std::optional<QVariant> PropertyList::readFromFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return std::nullopt;
-    return fromData(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        devLogWarning(QStringLiteral("property list %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    std::optional<QVariant> value = fromData(file.readAll());
+    if (!value)
+        devLogWarning(QStringLiteral("property list %1 cannot be read (no XML property list, or nested deeper than %2 levels)")
+                          .arg(path)
+                          .arg(kMaximumDepth));
+    return value;
 }
 
 std::optional<QVariantMap> PropertyList::readDictionary(const QString &path)
 {
     const std::optional<QVariant> value = readFromFile(path);
-    if (!value || value->typeId() != QMetaType::QVariantMap)
+    if (!value)
         return std::nullopt;
+    if (value->typeId() != QMetaType::QVariantMap) {
+        devLogWarning(QStringLiteral("property list %1 holds no dictionary").arg(path));
+        return std::nullopt;
+    }
     return value->toMap();
 }
 

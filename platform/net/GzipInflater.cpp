@@ -23,7 +23,7 @@ GzipInflater::GzipInflater()
 
 GzipInflater::~GzipInflater() = default;
 
-bool GzipInflater::inflate(const char *data, qsizetype size, QByteArray &out)
+bool GzipInflater::inflate(const char *data, qsizetype size, const Sink &sink)
 {
     if (!m_stream)
         return false;
@@ -41,7 +41,10 @@ bool GzipInflater::inflate(const char *data, qsizetype size, QByteArray &out)
             break; // no progress possible: needs more input
         if (result != Z_OK && result != Z_STREAM_END)
             return false;
-        out.append(buffer, qsizetype(sizeof buffer - m_stream->avail_out));
+        const qsizetype produced = qsizetype(sizeof buffer - m_stream->avail_out);
+        m_inflated += produced;
+        if (produced > 0 && !sink(buffer, produced))
+            return false;
         if (result == Z_STREAM_END)
             m_finished = true;
     } while (!m_finished && (m_stream->avail_in > 0 || m_stream->avail_out == 0));

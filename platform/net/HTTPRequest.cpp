@@ -80,7 +80,12 @@ void HTTPRequest::startOn(HTTPClient *client)
                              ? m_destinationPath + QStringLiteral(".download")
                              : m_temporaryPath;
     spec.allowResume = m_allowResume;
-    spec.useRunCache = m_useRunCache;
+    // The cache is for the small documents: a file would be stored twice, and a copy counted
+    // fresh by heuristic would answer a retry after a bad archive without asking the server.
+    spec.useRunCache = m_useRunCache && m_destinationPath.isEmpty();
+    // Files (and the size request that measures one) come without content coding.
+    if (!m_destinationPath.isEmpty() || m_isSizeRequest)
+        spec.acceptEncoding = QByteArrayLiteral("identity");
     const double seconds = m_timeOutSeconds > 0 ? m_timeOutSeconds : client->defaultTimeOutSeconds();
     spec.timeoutMs = int(std::lround(seconds * 1000));
     spec.expectedLength = m_contentLength;

@@ -42,8 +42,11 @@ public:
     void setUserInfo(const QVariantMap &userInfo) { m_userInfo = userInfo; }
 
     // File download: bytes go to the temporary file, which moves to the destination when
-    // complete. With resume allowed, bytes kept there from an earlier attempt are
-    // continued with a range request.
+    // complete, with bounded memory. It is asked for without content coding; a coded answer
+    // that inflates past its bound fails. With resume allowed, bytes kept there from an
+    // earlier attempt are continued with a range request; the validator of the answer that
+    // began them (ETag or Last-Modified, kept in TEMPORARY.validator) goes along as If-Range,
+    // so that a file changed since comes whole.
     void setDownloadDestinationPath(const QString &path) { m_destinationPath = path; }
     QString downloadDestinationPath() const { return m_destinationPath; }
     void setTemporaryFileDownloadPath(const QString &path) { m_temporaryPath = path; }
@@ -58,7 +61,8 @@ public:
     void setShowAccurateProgress(bool accurate) { m_accurateProgress = accurate; }
 
     // The client's response cache of this run: a fresh copy answers without a transfer, a
-    // stale one is revalidated, and a copy is delivered when the load fails.
+    // stale one is revalidated, and a copy is delivered when the load fails. Requests with a
+    // download destination never use it: they always reach the server.
     void setUseRunCache(bool use) { m_useRunCache = use; }
     // Inactivity time-out; the client's default when not set (<= 0).
     void setTimeOutSeconds(double seconds) { m_timeOutSeconds = seconds; }
@@ -92,7 +96,8 @@ public:
     QByteArray responseStatusMessage() const { return m_outcome.statusMessage; }
     const RawHeaders &responseHeaders() const { return m_outcome.headers; }
     QByteArray responseHeader(const QByteArray &name) const;
-    // The body of a request without a download destination (inflated when it came gzipped).
+    // The body of a request without a download destination (inflated when it came gzipped); an
+    // answer past kMaximumDocumentBytes fails with TooLarge.
     QByteArray responseData() const { return m_outcome.body; }
     QString responseString() const { return QString::fromUtf8(m_outcome.body); }
     bool didUseCachedResponse() const { return m_outcome.fromCache; }

@@ -10,7 +10,6 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <mutex>
@@ -21,11 +20,15 @@ namespace {
 
 // Progress reports to the main thread are thinned out to this interval (the last one always goes).
 constexpr qint64 kReportIntervalMs = 25;
-// The run cache keeps small answers only; a body above three quarters of this is not stored,
-// so that a large archive is not written to disk twice.
+// The run cache serves the small documents only (file downloads never go through it).
 constexpr qint64 kRunCacheMaximumBytes = 64 * 1024 * 1024;
 // Bytes a download may hold in memory before Qt stops reading the socket.
 constexpr qint64 kReadBufferBytes = 8 * 1024 * 1024;
+// A download is asked for without content coding; a server that codes it anyway may make it
+// grow by at most this factor of what it sent (plus the floor), or to the size announced
+// beforehand, so that a small answer cannot fill the disk.
+constexpr qint64 kMaximumInflationRatio = 32;
+constexpr qint64 kInflationFloorBytes = 16 * 1024 * 1024;
 
 bool isGzip(const QNetworkReply *reply)
 {
@@ -68,16 +71,35 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+QByteArray headerValue(const QNetworkReply *reply, const char *name) { return reply->rawHeader(name).trimmed(); }
+
+// The validator a range request may name in If-Range: a strong ETag, else Last-Modified.
+QByteArray rangeValidator(const QNetworkReply *reply)
+{
+    const QByteArray etag = headerValue(reply, "ETag");
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return headerValue(reply, "Last-Modified");
+}
+
 } // namespace
+
+bool isWebURL(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 
 bool isHttpStatusError(QNetworkReply::NetworkError error, int statusCode)
 {
-    if (statusCode <= 0)
+    // Only an error status is mirrored: Qt also files a body it could not decode (a failed or
+    // refused inflation) under the content errors, with the 200 it came with.
+    if (statusCode < 400)
         return false;
     // Qt files a 400 answer under the protocol errors.
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError) ||
-           (error == QNetworkReply::ProtocolInvalidOperationError && statusCode >= 400);
+           error == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,6 +116,11 @@ Transfer::~Transfer()
 
 void Transfer::start()
 {
+    if (!isWebURL(m_spec.url)) {
+        fail(HTTPError::UnsupportedURL, QStringLiteral("Only http and https addresses are fetched: %1")
+                                            .arg(m_spec.url.toDisplayString(QUrl::RemoveUserInfo)));
+        return;
+    }
     issue();
 }
 
@@ -122,13 +149,15 @@ void Transfer::issue()
     for (const auto &[name, value] : m_spec.headers)
         request.setRawHeader(name, value);
     request.setHeader(QNetworkRequest::UserAgentHeader, m_worker->userAgent());
-    // Announcing exactly "gzip" keeps Qt from inflating; compressed answers are inflated here.
-    request.setRawHeader("Accept-Encoding", "gzip");
+    // Naming the codings ourselves keeps Qt from inflating: compressed answers are inflated
+    // here, within bounds. Files are asked for without coding ("identity").
+    request.setRawHeader("Accept-Encoding", m_spec.acceptEncoding);
 
     m_offset = 0;
     m_wireDone = 0;
     m_wireTotal = -1;
     m_responseSeen = false;
+    m_tooLarge = false;
     m_inflater.reset();
     m_file.reset();
 
@@ -142,8 +171,14 @@ void Transfer::issue()
         if (partial.isFile() && partial.size() > 0 && !cached)
             m_offset = partial.size();
     }
-    if (m_offset > 0)
+    if (m_offset > 0) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(quint64(m_offset)) + '-');
+        // Kept bytes of another version of the file must not be continued: with If-Range a
+        // changed file comes whole at once.
+        const QByteArray validator = keptValidator();
+        if (!validator.isEmpty())
+            request.setRawHeader("If-Range", validator);
+    }
 
     if (cache && m_offset == 0) {
         // Fresh copies come from the cache, stale ones are revalidated (If-None-Match,
@@ -223,6 +258,7 @@ void Transfer::restartFromZero()
     }
     m_restarted = true;
     QFile::remove(m_spec.temporaryPath);
+    QFile::remove(validatorPath());
     issue();
 }
 
@@ -249,7 +285,11 @@ void Transfer::onMetaData()
     m_wireTotal = contentLength(m_reply);
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
     if (m_offset > 0) {
-        if (status == 206 && !gzip && contentRangeStart(m_reply) == m_offset) {
+        const QByteArray kept = keptValidator();
+        const QByteArray now = rangeValidator(m_reply);
+        // A server that ignores If-Range still names the version it continues.
+        const bool sameVersion = kept.isEmpty() || now.isEmpty() || kept == now;
+        if (status == 206 && !gzip && contentRangeStart(m_reply) == m_offset && sameVersion) {
             mode = QIODevice::WriteOnly | QIODevice::Append;
         } else if (status == 206) {
             restartFromZero(); // a range that does not continue the kept bytes
@@ -267,17 +307,47 @@ void Transfer::onMetaData()
         fail(HTTPError::FileSystem, m_file->errorString());
         return;
     }
+    if (!(mode & QIODevice::Append))
+        keepValidator();
     reportDownloadProgress(true);
+}
+
+QByteArray Transfer::keptValidator() const
+{
+    QFile file(validatorPath());
+    return file.open(QIODevice::ReadOnly) ? file.read(4096).trimmed() : QByteArray();
+}
+
+void Transfer::keepValidator()
+{
+    const QByteArray validator = m_reply ? rangeValidator(m_reply) : QByteArray();
+    QFile file(validatorPath());
+    if (validator.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(validator) != validator.size())
+        QFile::remove(validatorPath()); // without one, kept bytes are continued as they are
+}
+
+bool Transfer::inflationWithinBound() const
+{
+    const qint64 inflated = m_offset + m_inflater->inflatedBytes();
+    if (m_spec.expectedLength > 0)
+        return inflated <= m_spec.expectedLength;
+    return m_inflater->inflatedBytes() <= kInflationFloorBytes + kMaximumInflationRatio * m_wireDone;
 }
 
 bool Transfer::writeBody(const QByteArray &bytes)
 {
     if (!m_inflater)
         return m_file->write(bytes) == bytes.size();
-    QByteArray plain;
-    if (!m_inflater->inflate(bytes.constData(), bytes.size(), plain))
-        return false;
-    return m_file->write(plain) == plain.size();
+    // Piece by piece to the file: a bomb never fills memory, and stops at its bound.
+    return m_inflater->inflate(bytes.constData(), bytes.size(), [this](const char *data, qsizetype size) {
+        if (m_file->write(data, size) != size)
+            return false;
+        if (!inflationWithinBound()) {
+            m_tooLarge = true;
+            return false;
+        }
+        return true;
+    });
 }
 
 void Transfer::onReadyRead()
@@ -286,6 +356,8 @@ void Transfer::onReadyRead()
         // Taken as it comes, so that Qt's own buffer stays small.
         if (m_reply)
             m_memoryBody += m_reply->readAll();
+        if (m_memoryBody.size() > kMaximumDocumentBytes)
+            fail(HTTPError::TooLarge, QStringLiteral("The answer is larger than %1 bytes").arg(kMaximumDocumentBytes));
         return;
     }
     if (!m_responseSeen) {
@@ -300,8 +372,12 @@ void Transfer::onReadyRead()
         const QByteArray chunk = m_reply->read(1024 * 1024);
         m_wireDone += chunk.size();
         if (!writeBody(chunk)) {
-            fail(m_inflater ? HTTPError::ConnectionFailure : HTTPError::FileSystem,
-                 m_inflater ? QStringLiteral("Corrupt compressed answer") : m_file->errorString());
+            if (m_tooLarge)
+                fail(HTTPError::TooLarge, QStringLiteral("The compressed answer inflates past its bound"));
+            else if (m_file->error() != QFileDevice::NoError)
+                fail(HTTPError::FileSystem, m_file->errorString());
+            else
+                fail(HTTPError::ConnectionFailure, QStringLiteral("Corrupt compressed answer"));
             return;
         }
     }
@@ -358,10 +434,17 @@ void Transfer::onFinished()
         fillResponse(outcome);
         QByteArray raw = m_memoryBody + m_reply->readAll();
         m_memoryBody.clear();
+        if (raw.size() > kMaximumDocumentBytes) {
+            fail(HTTPError::TooLarge, QStringLiteral("The answer is larger than %1 bytes").arg(kMaximumDocumentBytes));
+            return;
+        }
         if (isGzip(m_reply)) {
-            GzipInflater inflater;
-            if (!inflater.inflate(raw.constData(), raw.size(), outcome.body))
-                outcome.body = raw;
+            const std::optional<QByteArray> plain = inflateDocument(raw);
+            if (!plain && m_tooLarge) {
+                fail(HTTPError::TooLarge, QStringLiteral("The answer inflates past %1 bytes").arg(kMaximumDocumentBytes));
+                return;
+            }
+            outcome.body = plain ? *plain : raw;
         } else {
             outcome.body = std::move(raw);
         }
@@ -415,6 +498,7 @@ void Transfer::finishDownload()
         fail(HTTPError::FileSystem, temporary.errorString());
         return;
     }
+    QFile::remove(validatorPath());
     m_worker->reportProgress(m_id, fileSize, fileSize, false);
     TransferOutcome outcome;
     fillResponse(outcome);
@@ -432,10 +516,27 @@ void Transfer::fillResponse(TransferOutcome &outcome) const
     outcome.fromCache = m_reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
 }
 
+std::optional<QByteArray> Transfer::inflateDocument(const QByteArray &compressed)
+{
+    GzipInflater inflater;
+    QByteArray plain;
+    const bool inflated = inflater.inflate(compressed.constData(), compressed.size(), [&](const char *data, qsizetype size) {
+        if (plain.size() + size > kMaximumDocumentBytes) {
+            m_tooLarge = true;
+            return false;
+        }
+        plain.append(data, size);
+        return true;
+    });
+    if (!inflated || !inflater.finished())
+        return std::nullopt;
+    return plain;
+}
+
 bool Transfer::deliverCachedCopy()
 {
     QNetworkDiskCache *cache = m_worker->existingRunCache();
-    if (!cache)
+    if (!cache || isDownload())
         return false;
     const QNetworkCacheMetaData metaData = cache->metaData(m_spec.url);
     if (!metaData.isValid())
@@ -443,13 +544,14 @@ bool Transfer::deliverCachedCopy()
     std::unique_ptr<QIODevice> data(cache->data(m_spec.url));
     if (!data)
         return false;
-    QByteArray bytes = data->readAll();
+    QByteArray bytes = data->read(kMaximumDocumentBytes + 1);
+    if (bytes.size() > kMaximumDocumentBytes)
+        return false;
     if (isGzip(metaData.rawHeaders())) {
-        GzipInflater inflater;
-        QByteArray plain;
-        if (!inflater.inflate(bytes.constData(), bytes.size(), plain) || !inflater.finished())
+        std::optional<QByteArray> plain = inflateDocument(bytes);
+        if (!plain)
             return false;
-        bytes = std::move(plain);
+        bytes = std::move(*plain);
     }
     TransferOutcome outcome;
     outcome.statusCode = metaData.attributes().value(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -457,16 +559,7 @@ bool Transfer::deliverCachedCopy()
     outcome.headers = metaData.rawHeaders();
     outcome.fromCache = true;
     outcome.contentLength = bytes.size();
-    if (isDownload()) {
-        QDir().mkpath(QFileInfo(m_spec.destinationPath).absolutePath());
-        QSaveFile destination(m_spec.destinationPath);
-        if (!destination.open(QIODevice::WriteOnly) || destination.write(bytes) != bytes.size() ||
-            !destination.commit())
-            return false;
-        m_worker->reportProgress(m_id, bytes.size(), bytes.size(), false);
-    } else {
-        outcome.body = std::move(bytes);
-    }
+    outcome.body = std::move(bytes);
     finish(std::move(outcome));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QFile;
 class QNetworkAccessManager;
@@ -27,7 +28,15 @@ enum class HTTPError {
     Cancelled,
     HTTPStatus,        // a download answered with an error status
     FileSystem,        // the temporary or destination file could not be written
+    UnsupportedURL,    // a scheme other than http and https
+    TooLarge,          // an answer kept in memory, or an inflated download, ran past its bound
 };
+
+// Answers kept in memory (documents, form answers) may not grow past this, inflated or not.
+inline constexpr qint64 kMaximumDocumentBytes = 4 * 1024 * 1024;
+
+// Only these are fetched: a URL of another scheme (file:, ftp:, data:) fails at once.
+bool isWebURL(const QUrl &url);
 
 using RawHeaders = QList<QNetworkReply::RawHeaderPair>;
 
@@ -42,8 +51,9 @@ struct TransferSpec
     QString filePath;
     QString destinationPath; // non-empty: a file download through temporaryPath
     QString temporaryPath;
+    QByteArray acceptEncoding = QByteArrayLiteral("gzip");
     bool allowResume = false;
-    bool useRunCache = false;
+    bool useRunCache = false; // never for a file download
     int timeoutMs = 60000;
     qint64 expectedLength = -1; // size learnt beforehand (size request), for progress
 };
@@ -87,10 +97,17 @@ private:
     void onFinished();
     void onUploadProgress(qint64 sent, qint64 total);
     bool writeBody(const QByteArray &bytes);
+    bool inflationWithinBound() const;
+    QString validatorPath() const { return m_spec.temporaryPath + QStringLiteral(".validator"); }
+    QByteArray keptValidator() const;
+    void keepValidator();
     void reportDownloadProgress(bool force);
     void finishDownload();
     void fail(HTTPError error, const QString &text);
     bool deliverCachedCopy();
+    // The inflated form of a compressed answer kept in memory; none when it is corrupt, cut or
+    // inflates past kMaximumDocumentBytes (m_tooLarge is then set).
+    std::optional<QByteArray> inflateDocument(const QByteArray &compressed);
     void finish(TransferOutcome outcome);
     void fillResponse(TransferOutcome &outcome) const;
 
@@ -105,6 +122,7 @@ private:
     bool m_restarted = false;
     bool m_done = false;
     bool m_reportPending = false;
+    bool m_tooLarge = false;
     qint64 m_offset = 0;     // bytes kept from an earlier attempt
     qint64 m_wireDone = 0;   // bytes of this answer's body received (as sent, compressed or not)
     qint64 m_wireTotal = -1; // Content-Length of this answer's body

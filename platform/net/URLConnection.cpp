@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -39,6 +40,13 @@ URLConnection::URLConnection(const QNetworkRequest &request, URLConnectionDelega
 
 void URLConnection::start()
 {
+    if (!isWebURL(m_request.url())) {
+        // Reported from the event loop, like every other outcome of a started connection.
+        const QString text = QStringLiteral("Only http and https addresses are fetched: %1")
+                                 .arg(m_request.url().toDisplayString(QUrl::RemoveUserInfo));
+        QTimer::singleShot(0, this, [this, text] { fail(text); });
+        return;
+    }
     // Each connection has its own manager: the connections run on the main thread, apart
     // from the transfer clients' network threads.
     m_manager = new QNetworkAccessManager(this);
@@ -80,6 +88,11 @@ void URLConnection::onReadyRead()
     const QByteArray data = m_reply ? m_reply->readAll() : QByteArray();
     if (data.isEmpty() || m_closed)
         return;
+    m_received += data.size();
+    if (m_received > m_maximumBodyBytes) {
+        fail(QStringLiteral("The answer is larger than %1 bytes.").arg(m_maximumBodyBytes));
+        return;
+    }
     if (URLConnectionDelegate *delegate = m_delegate.get())
         delegate->connectionDidReceiveData(this, data);
 }

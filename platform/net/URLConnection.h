@@ -37,7 +37,9 @@ public:
 
 // An asynchronous load of one URL on the main thread's event loop. It owns itself: it is
 // deleted soon after its last callback, or with its parent, or by cancel(); a delegate that
-// goes away first receives nothing more.
+// goes away first receives nothing more. Only http and https URLs are loaded (another scheme
+// fails), and a body (inflated) larger than maximumBodyBytes() fails the load: the documents
+// read this way are small, and an endless or inflating answer must not eat memory or time.
 class URLConnection : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ public:
     void cancel();
 
     QUrl url() const { return m_request.url(); }
+    qint64 maximumBodyBytes() const { return m_maximumBodyBytes; }
     // Inactivity time-out of the connections started from now on (tests shorten it).
     static void setTimeOutSeconds(double seconds);
     static double timeOutSeconds();
@@ -71,6 +74,8 @@ private:
     GuardedPointer<URLConnectionDelegate> m_delegate;
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
+    qint64 m_maximumBodyBytes = kMaximumDocumentBytes;
+    qint64 m_received = 0;
     bool m_responseSent = false;
     bool m_closed = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/ImagePickerController.h"
 
+#include "platform/foundation/InterfaceLanguage.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -87,7 +89,7 @@ void ImagePickerController::refresh()
         empty->setMinimumHeight(120);
         m_list->addWidget(empty);
     }
-    const QLocale locale;
+    const QLocale locale = platform::interfaceLocale();
     for (const QUrl &url : urls) {
         const QFileInfo info(url.toLocalFile());
         auto *item = new QPushButton(QStringLiteral("%1\n%2 · %3")

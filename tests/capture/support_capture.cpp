@@ -2,36 +2,8 @@
 
 #include <QVideoFrameFormat>
 
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-
-LogCapture::LogCapture()
-{
-    std::fflush(stderr);
-    if (m_file.open()) {
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-}
-
-LogCapture::~LogCapture() { finish(); }
-
-QStringList LogCapture::finish()
-{
-    if (m_saved < 0)
-        return m_lines;
-    std::fflush(stderr);
-    dup2(m_saved, STDERR_FILENO);
-    close(m_saved);
-    m_saved = -1;
-    m_file.seek(0);
-    const QByteArray bytes = m_file.readAll();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    m_lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return m_lines;
-}
 
 PaddedBuffer::PaddedBuffer(const QImage &picture)
     : m_storage(picture.width() + 24, picture.height(), QImage::Format_ARGB32_Premultiplied), m_size(picture.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/support_LogLines.h"
 #include "platform/media/CaptureVideoDataOutput.h"
 
 #include <QImage>
@@ -7,19 +8,15 @@
 #include <QTemporaryFile>
 #include <QVideoFrame>
 
-// Collects what the developer log writes to standard error while it lives (from every
-// thread), and echoes it afterwards so that failing runs still show the log.
+// The lines the developer log writes while it lives (from every thread), read from the log
+// file the program writes.
 class LogCapture
 {
 public:
-    LogCapture();
-    ~LogCapture();
-    QStringList finish();
+    QStringList finish() { return m_log.lines(); }
 
 private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QStringList m_lines;
+    LogLines m_log;
 };
 
 // A camera buffer holding a picture, with rows longer than the picture is wide (as camera

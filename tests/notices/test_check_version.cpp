@@ -4,6 +4,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
 #include "platform/ui/AlertView.h"
+#include "platform/foundation/support_LogLines.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
@@ -188,6 +189,72 @@ private slots:
         QCOMPARE(after->value(QStringLiteral("VERSION")), storedAfter);
         if (after->value(QStringLiteral("BLESSING_MSG")) == QStringLiteral("旧的祝福"))
             QCOMPARE(readAll(versionFile()), before); // not replaced means not touched
+    }
+
+    // A version file that cannot be read (a local corruption; 50,000 nested arrays once
+    // crashed every launch) counts as absent: replaced by the fetched document, no notice.
+    void unreadableVersionFileCountsAsAbsent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+        QTest::newRow("50,000 nested arrays")
+            << head + QByteArray("<array>").repeated(50000) + QByteArray("</array>").repeated(50000) + "</plist>\n";
+        QTest::newRow("not a property list") << QByteArray("VERSION = 9\n");
+        QTest::newRow("no dictionary") << head + "<array><integer>9</integer></array></plist>\n";
+    }
+    void unreadableVersionFileCountsAsAbsent()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(QDir().mkpath(platform::HomeDirectory::libraryCaches()));
+        {
+            QFile file(versionFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        serve(pushDocument("4"));
+        LogLines log;
+        CheckVersionController controller;
+        check(controller);
+        QVERIFY(!AlertView::visibleAlert());
+        QCOMPARE(PropertyList::readDictionary(versionFile()).value_or(QVariantMap()).value(QStringLiteral("VERSION")),
+                 QVariant(qint64(4)));
+        const QStringList lines = log.lines();
+        QVERIFY(lines.contains(QStringLiteral("不存在！直接写文件！")));
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](const QString &line) { return line.startsWith(QStringLiteral("property list ")); }));
+    }
+
+    // The document has a size bound: past it the check fails as a lost connection does; below
+    // it a long document is stored whole but logged as an excerpt.
+    void documentSizeIsBounded_data()
+    {
+        QTest::addColumn<int>("blessingBytes");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("3 MiB: stored, log bounded") << 3 * 1024 * 1024 << true;
+        QTest::newRow("6 MiB: the connection fails") << 6 * 1024 * 1024 << false;
+    }
+    void documentSizeIsBounded()
+    {
+        QFETCH(int, blessingBytes);
+        QFETCH(bool, stored);
+        storeVersion(qint64(1));
+        const QByteArray before = readAll(versionFile());
+        serve(pushDocument("2", "https://example.com/app", QByteArray(blessingBytes, 'a')));
+        LogLines log;
+        CheckVersionController controller;
+        check(controller);
+        dismissAlerts();
+        const QStringList lines = log.lines();
+        for (const QString &line : lines)
+            QVERIFY(line.size() < platform::Log::kMaximumLineCharacters + 100);
+        const QVariantMap after = PropertyList::readDictionary(versionFile()).value_or(QVariantMap());
+        if (stored) {
+            QCOMPARE(after.value(QStringLiteral("BLESSING_MSG")).toString().size(), blessingBytes);
+        } else {
+            QCOMPARE(readAll(versionFile()), before);
+            QVERIFY(std::any_of(lines.begin(), lines.end(),
+                                [](const QString &line) { return line.startsWith(QStringLiteral("Connection failed: ")); }));
+        }
     }
 
     void linkIsOpenedOnlyForWebAddresses_data()

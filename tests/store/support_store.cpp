@@ -4,9 +4,7 @@
 #include <QTest>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -135,30 +133,4 @@ bool runSql(const QString &dbPath, const QString &sql)
 {
     Db db = openExisting(dbPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return db && sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-LogCapture::LogCapture()
-{
-    std::fflush(stderr);
-    if (m_file.open()) {
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-}
-
-LogCapture::~LogCapture() { finish(); }
-
-QStringList LogCapture::finish()
-{
-    if (m_saved < 0)
-        return m_lines;
-    std::fflush(stderr);
-    dup2(m_saved, STDERR_FILENO);
-    close(m_saved);
-    m_saved = -1;
-    m_file.seek(0);
-    const QByteArray bytes = m_file.readAll();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    m_lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return m_lines;
 }

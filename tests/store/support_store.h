@@ -3,6 +3,8 @@
 #include "store/CatalogueItem.h"
 #include "store/StoreDataSource.h"
 
+#include "platform/foundation/support_LogLines.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,17 +47,12 @@ QString tableSql(const QString &dbPath, const QString &table);
 // Runs SQL text on the file outside the store (fixtures).
 bool runSql(const QString &dbPath, const QString &sql);
 
-// Collects what the developer log writes to standard error while it lives, and echoes it
-// afterwards so that failing runs still show the log.
+// The lines the developer log writes while it lives, read from the log file the program writes.
 class LogCapture
 {
 public:
-    LogCapture();
-    ~LogCapture();
-    QStringList finish();
+    QStringList finish() { return m_log.lines(); }
 
 private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-    QStringList m_lines;
+    LogLines m_log;
 };

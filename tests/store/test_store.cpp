@@ -31,6 +31,12 @@ QList<StoredRow> expectedRows(const QList<CatalogueItem> &items, const QString &
     return rows;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool hasErrLine(const QStringList &lines)
 {
     static const QRegularExpression err(QStringLiteral("^Err \\d+: \\S.*$"));
@@ -223,41 +229,110 @@ private slots:
             QVERIFY(!tableSql(dbPath(), QStringLiteral("other")).isEmpty());
     }
 
-    void unusableDatabaseFile_data()
+    // A store that cannot be read would leave every theme without a status, which reads as
+    // finished. It is moved aside, kept byte for byte, and a new one takes its place.
+    void unusableDatabaseFileIsMovedAside_data()
     {
-        QTest::addColumn<bool>("directory");
-        QTest::newRow("folder in the file's place") << true;
-        QTest::newRow("file that is no database") << false;
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("movedTo");
+        QTest::newRow("folder in the file's place") << QStringLiteral("folder") << QStringLiteral("data.sqlite.broken-1");
+        QTest::newRow("file that is no database") << QStringLiteral("garbage") << QStringLiteral("data.sqlite.broken-1");
+        QTest::newRow("database cut short") << QStringLiteral("truncated") << QStringLiteral("data.sqlite.broken-1");
+        QTest::newRow("item_info with other columns") << QStringLiteral("columns") << QStringLiteral("data.sqlite.broken-1");
+        QTest::newRow("an earlier broken file stays") << QStringLiteral("second") << QStringLiteral("data.sqlite.broken-2");
     }
 
-    void unusableDatabaseFile()
+    void unusableDatabaseFileIsMovedAside()
     {
-        QFETCH(bool, directory);
-        const QByteArray garbage("this is not an SQLite file, and it must stay as it is\n");
-        if (directory) {
+        QFETCH(QString, fixture);
+        QFETCH(QString, movedTo);
+        const QString caches = m_home->filePath(QStringLiteral("Library/Caches"));
+        QVERIFY(QDir().mkpath(caches));
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QByteArray before;
+        if (fixture == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(dbPath()));
-        } else {
-            QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("Library/Caches"))));
+            QVERIFY(write(dbPath() + QStringLiteral("/inside"), "kept"));
+        } else if (fixture == QLatin1String("garbage") || fixture == QLatin1String("second")) {
+            before = "this is not an SQLite file, and it must stay as it is\n";
+            QVERIFY(write(dbPath(), before));
+            if (fixture == QLatin1String("second"))
+                QVERIFY(write(dbPath() + QStringLiteral(".broken-1"), "older"));
+        } else if (fixture == QLatin1String("truncated")) {
+            {
+                MGZStoreManager first;
+                handOver(first, makeCatalogue(6));
+                QVERIFY(runSql(dbPath(), QStringLiteral("CREATE TABLE padding (x TEXT); INSERT INTO padding VALUES (hex(randomblob(20000)));")));
+            }
             QFile file(dbPath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(garbage), garbage.size());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.read(file.size() / 2);
+            file.close();
+            QVERIFY(write(dbPath(), before));
+        } else {
+            QVERIFY(runSql(dbPath(), QStringLiteral("CREATE TABLE item_info (id INTEGER PRIMARY KEY, name TEXT);")));
+            QFile file(dbPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
         }
 
         LogCapture log;
         MGZStoreManager store;
-        handOver(store, makeCatalogue(6));
-        store.updateDownLoadStatusInfo(MGZStoreManager::statusRecord(1, finished));
-        QCOMPARE(store.getStatusById(1), std::nullopt);
-        QVERIFY(!store.DataBaseInitStatus());
-        QVERIFY(hasErrLine(log.finish()));
+        const QStringList lines = log.finish();
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(movedTo); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
 
-        if (directory) {
-            QVERIFY(QFileInfo(dbPath()).isDir());
+        // The new store works as a first run's does.
+        const QList<CatalogueItem> items = makeCatalogue(6);
+        handOver(store, items);
+        store.updateDownLoadStatusInfo(MGZStoreManager::statusRecord(1, finished));
+        QList<StoredRow> expected = expectedRows(items, undownload);
+        expected[0].status = finished;
+        QCOMPARE(readRows(dbPath()), expected);
+        QCOMPARE(store.getStatusById(2), std::optional<QString>(undownload));
+
+        // Nothing was deleted.
+        const QString aside = m_home->filePath(QStringLiteral("Library/Caches/") + movedTo);
+        if (fixture == QLatin1String("folder")) {
+            QCOMPARE(readFile(aside + QStringLiteral("/inside")), QByteArray("kept"));
         } else {
-            QFile file(dbPath());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), garbage);
+            QCOMPARE(readFile(aside), before);
         }
+        if (fixture == QLatin1String("second"))
+            QCOMPARE(readFile(dbPath() + QStringLiteral(".broken-1")), QByteArray("older"));
+    }
+
+    // How a theme slot reads what is stored: NULL is no status, a text that is none of the
+    // three tokens is "not downloaded".
+    void statusAsTheSlotsReadIt_data()
+    {
+        QTest::addColumn<QString>("storedSql"); // the value put in the status column
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<std::optional<QString>>("read");
+        QTest::newRow("NULL") << QStringLiteral("NULL") << std::optional<QString>() << std::optional<QString>();
+        QTest::newRow("empty text") << QStringLiteral("''") << std::optional<QString>(QString()) << std::optional<QString>(undownload);
+        QTest::newRow("foreign token") << QStringLiteral("'0123456789ABCDEF0123456789ABCDEF'")
+                                       << std::optional<QString>(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"))
+                                       << std::optional<QString>(undownload);
+        QTest::newRow("to be continued") << "'" + continueToken + "'" << std::optional<QString>(continueToken)
+                                         << std::optional<QString>(continueToken);
+        QTest::newRow("finished") << "'" + finished + "'" << std::optional<QString>(finished) << std::optional<QString>(finished);
+    }
+
+    void statusAsTheSlotsReadIt()
+    {
+        QFETCH(QString, storedSql);
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(std::optional<QString>, read);
+        MGZStoreManager store;
+        handOver(store, makeCatalogue(6));
+        QVERIFY(runSql(dbPath(), QStringLiteral("UPDATE item_info SET status = %1 WHERE id = 2;").arg(storedSql)));
+        const std::optional<QString> status = store.getStatusById(2);
+        QCOMPARE(status, stored);
+        QCOMPARE(MGZStoreManager::recognisedStatus(status, undownload, continueToken, finished), read);
     }
 
     void textsAreStoredVerbatim_data()

@@ -202,8 +202,8 @@ private slots:
         QTest::newRow("finished") << QStringLiteral("finished") << Badges{false, false, false, false};
         QTest::newRow("to be continued") << QStringLiteral("continue") << Badges{false, true, false, false};
         QTest::newRow("never downloaded") << QStringLiteral("undownload") << Badges{false, false, true, false};
-        // A token no rule writes leaves every state view shown.
-        QTest::newRow("unknown token") << QStringLiteral("0123456789ABCDEF0123456789ABCDEF") << Badges{true, true, true, false};
+        // A token no rule writes (a damaged row, a store of another build) reads as never downloaded.
+        QTest::newRow("unknown token") << QStringLiteral("0123456789ABCDEF0123456789ABCDEF") << Badges{false, false, true, false};
     }
 
     void slotShowsTheBadgesOfItsStoredStatus()

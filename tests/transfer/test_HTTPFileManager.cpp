@@ -1,11 +1,13 @@
-// HTTPFileManager against the real miravelt-server: the download queue, resume, what error
-// statuses, 200-for-range and 416 do, stopping, the callbacks and their lock, the time-out,
-// the response cache of the run, and posts.
+// HTTPFileManager against the real miravelt-server: the download queue, resume (and a partial
+// file of another version), what error statuses, 200-for-range and 416 do, stopping, the
+// callbacks and their lock, the time-out, downloads that bypass the response cache of the run,
+// folders that a file stands in for, and posts.
 
 #include "support_transfer.h"
 
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Md5.h"
+#include "store/MGZStoreManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,6 +103,7 @@ private slots:
         QCOMPARE(done.tag, QVariant(3));
         QCOMPARE(readFile(done.path), m_big);
         QVERIFY(!QFileInfo::exists(HTTPFileManager::GetFileTempPathByURL(url)));
+        QVERIFY(!QFileInfo::exists(HTTPFileManager::GetFileTempPathByURL(url) + QStringLiteral(".validator")));
         QCOMPARE(m_manager->getDownloadTaskCount(), 0);
 
         QVERIFY(progress.monotonic());
@@ -165,6 +168,55 @@ private slots:
         QVERIFY(progress.values.size() >= 2);
         QVERIFY(progress.values[1] >= double(kCut) / kBigSize - 0.01);
         QCOMPARE(progress.values.last(), 1.0);
+    }
+
+    // The archive changed on the server since the partial file began: the resume names the
+    // version it continues (If-Range), so the new file comes whole at once instead of a mix of
+    // two versions that fails to unpack.
+    void partialFileOfAnotherVersionRestartsAtOnce()
+    {
+        const QString url = themeUrl("big.zip");
+        QVERIFY(setFault(*m_server, QStringLiteral("mode=cut&after=%1&times=2").arg(kCut))); // HEAD + GET
+        m_manager->GetFileByURL(url, nullptr, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
+        QCOMPARE(m_delegate->events[0].kind, ManagerEvent::FileError);
+        QCOMPARE(readFile(HTTPFileManager::GetFileTempPathByURL(url)), m_big.left(kCut));
+        const int requestsBefore = int(loggedRequests(*m_server, "/themes/big.zip", 2).size());
+
+        const QByteArray changed = testBytes(kBigSize, 7);
+        QVERIFY(writeFile(m_content->filePath(QStringLiteral("big.zip")), changed));
+        m_manager->GetFileByURL(url, nullptr, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 2, 15000);
+        QCOMPARE(m_delegate->events[1].kind, ManagerEvent::FileComplete);
+        QCOMPARE(readFile(HTTPFileManager::GetFilePathByURL(url)), changed);
+        const auto logged = loggedRequests(*m_server, "/themes/big.zip", requestsBefore + 1);
+        QCOMPARE(logged.size(), requestsBefore + 1); // one request, not a range then a restart
+        QCOMPARE(logged.last().status, 200);
+        QCOMPARE(logged.last().bytes, kBigSize);
+    }
+
+    // A plain file where the download or partial folder belongs would fail every download for
+    // good. The launch (the store) and the manager make the folders again; the file is kept.
+    void fileInPlaceOfAFolderIsMovedAside()
+    {
+        m_manager.reset();
+        QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("Library/Caches"))));
+        QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("tmp"))));
+        QVERIFY(QDir(m_home->filePath(QStringLiteral("Library/Caches/data"))).removeRecursively());
+        QVERIFY(QDir(m_home->filePath(QStringLiteral("tmp/Temp_Files"))).removeRecursively());
+        QVERIFY(writeFile(m_home->filePath(QStringLiteral("Library/Caches/data")), "a file, not a folder"));
+        QVERIFY(writeFile(m_home->filePath(QStringLiteral("tmp/Temp_Files")), "another one"));
+
+        MGZStoreManager store;
+        m_manager = std::make_unique<HTTPFileManager>();
+        m_manager->setHTTPFileManagerDelegate(m_delegate.get());
+        const QString url = themeUrl("small.zip");
+        m_manager->GetFileByURL(url, nullptr, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
+        QCOMPARE(m_delegate->events[0].kind, ManagerEvent::FileComplete);
+        QCOMPARE(readFile(HTTPFileManager::GetFilePathByURL(url)), m_small);
+        QCOMPARE(readFile(m_home->filePath(QStringLiteral("Library/Caches/data.broken-1"))), QByteArray("a file, not a folder"));
+        QCOMPARE(readFile(m_home->filePath(QStringLiteral("tmp/Temp_Files.broken-1"))), QByteArray("another one"));
     }
 
     // A partial file is never appended with an error page, and an answer that does not
@@ -326,13 +378,13 @@ private slots:
         QCOMPARE(QFileInfo(HTTPFileManager::GetFileTempPathByURL(url)).size(), qint64(500000));
     }
 
-    // The server marks archives no-cache: the copy of this run is revalidated (304) and
-    // delivered again; when the load fails, the copy is delivered instead.
-    void responseCacheOfTheRun()
+    // Every download asks the server for the whole file (no revalidation against a copy),
+    // and a failed download is a failure: the archive is never taken from a copy of the run.
+    void downloadsAlwaysReachTheServer()
     {
         const QString url = themeUrl("small.zip");
         const QString destination = HTTPFileManager::GetFilePathByURL(url);
-        // From the network; revalidated (304) and reused; the copy again when the load fails.
+        // Whole from the network twice (no revalidation against a copy); then a failure.
         const QStringList faults{QString(), QString(), QStringLiteral("mode=status&code=500")};
         for (const QString &fault : faults) {
             if (!fault.isEmpty())
@@ -341,15 +393,17 @@ private slots:
             QFile::remove(destination);
             m_manager->GetFileByURL(url, nullptr, 1);
             QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), before + 1, 15000);
-            QCOMPARE(m_delegate->events.last().kind, ManagerEvent::FileComplete);
-            QCOMPARE(m_delegate->events.last().fromCache, before > 0);
-            QCOMPARE(readFile(destination), m_small);
+            QCOMPARE(m_delegate->events.last().kind, fault.isEmpty() ? ManagerEvent::FileComplete : ManagerEvent::FileError);
+            QVERIFY(!m_delegate->events.last().fromCache);
+            if (fault.isEmpty())
+                QCOMPARE(readFile(destination), m_small);
         }
         QList<int> statuses;
         for (const LoggedRequest &request : loggedRequests(*m_server, "/themes/small.zip", 4)) // HEAD + 3 GETs
             if (request.method == "GET")
                 statuses.append(request.status);
-        QCOMPARE(statuses, (QList<int>{200, 304, 500}));
+        QCOMPARE(statuses, (QList<int>{200, 200, 500}));
+        QVERIFY(!QFileInfo::exists(destination));
     }
 
     void posts_data()

@@ -40,6 +40,37 @@ QVariantMap sampleDocument()
     };
 }
 
+QByteArray nestedArraysXml(int depth)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>A</key>" +
+           QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</dict></plist>\n";
+}
+
+// A binary property list of depth arrays, each holding the next (object i refers to i + 1).
+QByteArray nestedArraysBinary(int depth)
+{
+    const auto bigEndian = [](quint64 value, int bytes) {
+        QByteArray out(bytes, '\0');
+        for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+            out[i] = char(value & 0xff);
+        return out;
+    };
+    QByteArray data("bplist00");
+    QList<quint64> offsets;
+    for (int i = 0; i < depth; ++i) {
+        offsets.append(quint64(data.size()));
+        data += char(0xA1) + bigEndian(quint64(i + 1), 4);
+    }
+    offsets.append(quint64(data.size()));
+    data += char(0xA0);
+    const quint64 table = quint64(data.size());
+    for (quint64 offset : offsets)
+        data += bigEndian(offset, 4);
+    data += QByteArray(6, '\0') + char(4) + char(4) + bigEndian(quint64(offsets.size()), 8) + bigEndian(0, 8) +
+            bigEndian(table, 8);
+    return data;
+}
+
 // Lowers this process's file-size limit for one scope, so that a write is cut by the kernel
 // the way a full disk cuts it.
 class FileSizeLimit
@@ -156,6 +187,32 @@ private slots:
         QTest::newRow("text") << QByteArray("VERSION = 4\n");
         QTest::newRow("cut XML") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>VERSION</key>");
         QTest::newRow("array root") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
+        // Nesting this deep overflows the stack, in the conversion or in libplist itself.
+        QTest::newRow("50,000 nested arrays") << nestedArraysXml(50000);
+        QTest::newRow("300,000 nested arrays") << nestedArraysXml(300000);
+        QTest::newRow("binary, 100,000 nested arrays") << nestedArraysBinary(100000);
+        QTest::newRow("binary") << nestedArraysBinary(1);
+    }
+
+    // The deepest nesting the JSON reader hands over is written and read back; one more level is
+    // neither written nor read.
+    void nestingUpToTheLimit()
+    {
+        const int limit = PropertyList::kMaximumDepth;
+        QVariant deepest = QVariantList{};
+        for (int level = 1; level < limit; ++level)
+            deepest = QVariantList{deepest};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("version.plist"));
+        QVERIFY(PropertyList::writeToFile(path, deepest)); // the root array is level 1
+        QCOMPARE(PropertyList::readFromFile(path), std::optional<QVariant>(deepest));
+        QVERIFY(!PropertyList::toXml(QVariantList{deepest}));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(nestedArraysXml(limit));
+        file.close();
+        QVERIFY(!PropertyList::readFromFile(path)); // the dictionary around them is one more
     }
 
     void unreadableFilesReadAsNothing()

@@ -57,3 +57,5 @@ private:
 
 // gzip form of data (zlib with the gzip wrapper), for answers sent with Content-Encoding: gzip.
 std::string gzipped(const std::string &data);
+// gzip form of size zero bytes, built piece by piece: a small answer that inflates enormously.
+std::string gzippedZeros(size_t size);

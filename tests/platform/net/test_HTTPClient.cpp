@@ -1,5 +1,6 @@
-// The HTTP client against a scripted local server: what goes on the wire, gzip, the response
-// cache of the run, the inactivity time-out and the shared queue's limit.
+// The HTTP client against a scripted local server: what goes on the wire, gzip and its bounds,
+// the schemes it fetches, the response cache of the run (and downloads that bypass it), the
+// inactivity time-out and the shared queue's limit.
 
 #include "support_TestServer.h"
 
@@ -8,8 +9,11 @@
 #include "platform/net/HTTPRequest.h"
 #include "platform/net/RequestQueue.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 #include <chrono>
 
@@ -62,6 +66,32 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A download request to destination (through destination + ".part").
+HTTPRequest *download(const QUrl &url, const QString &destination)
+{
+    auto *request = new HTTPRequest(url);
+    request->setDownloadDestinationPath(destination);
+    request->setTemporaryFileDownloadPath(destination + QStringLiteral(".part"));
+    return request;
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Files below the run caches' folder that hold these bytes.
+int cachedCopiesOf(const QByteArray &content)
+{
+    int copies = 0;
+    QDirIterator files(HTTPClient::responseCacheRoot(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        copies += readFile(files.next()).contains(content);
+    return copies;
+}
+
 } // namespace
 
 class HTTPClientTest : public QObject
@@ -84,15 +114,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<bool>("withFile");
-        QTest::newRow("GET") << QByteArray("GET") << false;
-        QTest::newRow("HEAD") << QByteArray("HEAD") << false;
-        QTest::newRow("URL-encoded POST") << QByteArray("POST") << false;
-        QTest::newRow("multipart POST") << QByteArray("POST") << true;
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("GET") << QByteArray("GET") << false << QByteArray("gzip");
+        QTest::newRow("HEAD") << QByteArray("HEAD") << false << QByteArray("gzip");
+        QTest::newRow("URL-encoded POST") << QByteArray("POST") << false << QByteArray("gzip");
+        QTest::newRow("multipart POST") << QByteArray("POST") << true << QByteArray("gzip");
+        // A file is stored as it is: asked for without content coding.
+        QTest::newRow("file download") << QByteArray("GET") << true << QByteArray("identity");
     }
     void defaultHeadersOnEveryRequest()
     {
         QFETCH(QByteArray, method);
         QFETCH(bool, withFile);
+        QFETCH(QByteArray, encoding);
         TestServer server;
         auto answer = [](const httplib::Request &, httplib::Response &response) {
             response.set_content("ok", "text/plain");
@@ -107,7 +141,9 @@ private slots:
         if (method == "POST")
             request->setPostValue(QStringLiteral("k"), QStringLiteral("v"));
         QTemporaryFile file;
-        if (withFile) {
+        if (method == "GET" && withFile) {
+            request->setDownloadDestinationPath(m_home.filePath(QStringLiteral("h.bin")));
+        } else if (withFile) {
             QVERIFY(file.open());
             file.write("x");
             file.flush();
@@ -120,7 +156,7 @@ private slots:
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QByteArray::fromStdString(seen[0].method), method);
         QCOMPARE(QByteArray::fromStdString(seen[0].header("User-Agent")), client.userAgent());
-        QCOMPARE(seen[0].header("Accept-Encoding"), std::string("gzip"));
+        QCOMPARE(QByteArray::fromStdString(seen[0].header("Accept-Encoding")), encoding);
         QVERIFY(client.userAgent().startsWith("Miravelt 0.1 ("));
     }
 
@@ -220,12 +256,68 @@ private slots:
         QVERIFY(inMemory.ok);
         QCOMPARE(inMemory.body, QByteArray::fromStdString(plain));
 
-        auto *download = new HTTPRequest(QUrl(server.url(QStringLiteral("/z"))));
         const QString destination = m_home.filePath(QStringLiteral("z.bin"));
-        download->setDownloadDestinationPath(destination);
-        download->setTemporaryFileDownloadPath(m_home.filePath(QStringLiteral("z.part")));
-        QVERIFY(run(client, download).ok);
+        QVERIFY(run(client, download(QUrl(server.url(QStringLiteral("/z"))), destination)).ok);
         QCOMPARE(readFile(destination), QByteArray::fromStdString(plain));
+    }
+
+    // 256 KiB on the wire that inflate to 256 MiB: a download stops at its bound with memory
+    // to spare, and an answer kept in memory stops at the document bound.
+    void inflationIsBounded_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("download") << true;
+        QTest::newRow("answer in memory") << false;
+    }
+    void inflationIsBounded()
+    {
+        QFETCH(bool, toFile);
+        static const std::string bomb = gzippedZeros(256 * 1024 * 1024);
+        TestServer server;
+        server.routes().Get("/bomb.zip", [](const httplib::Request &, httplib::Response &response) {
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(bomb, "application/zip");
+        });
+        QVERIFY(server.start());
+
+        HTTPClient client;
+        const QUrl url(server.url(QStringLiteral("/bomb.zip")));
+        const QString destination = m_home.filePath(QStringLiteral("bomb.zip"));
+        const qint64 peakBefore = peakResidentBytes();
+        const Result result = run(client, toFile ? download(url, destination) : new HTTPRequest(url), 30000);
+        QVERIFY(result.done);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, HTTPError::TooLarge);
+        QVERIFY(!QFileInfo::exists(destination));
+        QVERIFY(QFileInfo(destination + QStringLiteral(".part")).size() < 64 * 1024 * 1024);
+        QVERIFY2(peakResidentBytes() - peakBefore < 64 * 1024 * 1024,
+                 qPrintable(QStringLiteral("peak grew by %1 MiB").arg((peakResidentBytes() - peakBefore) >> 20)));
+    }
+
+    // Only http and https are fetched, whoever asks: a file: URL in a catalogue never copies
+    // a local file.
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("local file, download") << QStringLiteral("file:///etc/passwd") << true;
+        QTest::newRow("local file, in memory") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("data URL") << QStringLiteral("data:text/plain,secret") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1:1/a.zip") << true;
+    }
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, toFile);
+        HTTPClient client;
+        const QString destination = m_home.filePath(QStringLiteral("got.zip"));
+        const Result result = run(client, toFile ? download(QUrl(url), destination) : new HTTPRequest(QUrl(url)));
+        QVERIFY(result.done);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, HTTPError::UnsupportedURL);
+        QVERIFY(result.body.isEmpty());
+        QVERIFY(!QFileInfo::exists(destination));
+        QVERIFY(!QFileInfo::exists(destination + QStringLiteral(".part")));
     }
 
     // Fresh by max-age: no second request. no-cache: revalidated, 304, copy reused.
@@ -270,18 +362,45 @@ private slots:
             }
             auto *request = new HTTPRequest(url);
             request->setUseRunCache(true);
-            const QString destination = m_home.filePath(QStringLiteral("c%1").arg(round));
-            request->setDownloadDestinationPath(destination);
-            request->setTemporaryFileDownloadPath(m_home.filePath(QStringLiteral("c.part")));
             const Result result = run(client, request);
             QVERIFY2(result.ok, qPrintable(QStringLiteral("round %1").arg(round)));
             QCOMPARE(result.fromCache, round == 1);
-            QCOMPARE(readFile(destination), QByteArray::fromStdString(content));
+            QCOMPARE(result.body, QByteArray::fromStdString(content));
         }
         if (!serverGone)
             QVERIFY(server.waitForRequests(size_t(requestsAfterSecondLoad)));
         QCOMPARE(server.countOf("/c"), requestsAfterSecondLoad);
         QCOMPARE(notModified.load(), requestsAfterSecondLoad - 1);
+    }
+
+    // A static server (Last-Modified, no Cache-Control) makes a copy fresh by heuristic; a
+    // download must still reach the server every time (a retry after a bad archive), and the
+    // file is not kept a second time in the cache.
+    void downloadsBypassTheRunCache()
+    {
+        const std::string content(100000, 'a');
+        TestServer server;
+        server.routes().Get("/static.zip", [&content](const httplib::Request &, httplib::Response &response) {
+            response.set_header("Last-Modified", "Mon, 02 Jan 2023 10:00:00 GMT");
+            response.set_content(content, "application/zip");
+        });
+        QVERIFY(server.start());
+
+        HTTPClient client;
+        for (int round = 0; round < 2; ++round) {
+            const QString destination = m_home.filePath(QStringLiteral("static%1.zip").arg(round));
+            HTTPRequest *request = download(QUrl(server.url(QStringLiteral("/static.zip"))), destination);
+            request->setUseRunCache(true);
+            const Result result = run(client, request);
+            QVERIFY(result.ok);
+            QVERIFY(!result.fromCache);
+            QCOMPARE(readFile(destination), QByteArray::fromStdString(content));
+        }
+        QVERIFY(server.waitForRequests(2));
+        for (const RecordedRequest &request : server.requests())
+            QVERIFY(request.header("If-Modified-Since").empty()); // whole answers, not revalidations
+        QCOMPARE(server.countOf("/static.zip"), 2);
+        QCOMPARE(cachedCopiesOf(QByteArray::fromStdString(content)), 0);
     }
 
     // The time-out counts silence, not the length of the whole transfer.

@@ -1,5 +1,6 @@
 // The asynchronous URL connection: its four callbacks, in order, for a page, an error page,
-// a compressed answer, a refused connection and a silent server; and a delegate that goes away.
+// a compressed answer, a refused connection, a silent server and a URL that is no web address;
+// answers past the size bound; and a delegate that goes away.
 
 #include "support_TestServer.h"
 
@@ -69,6 +70,7 @@ private slots:
             << QStringLiteral("/catalogue") << QStringList{"response", "data", "finish"} << 200 << json;
         QTest::newRow("refused") << QStringLiteral("refused") << QStringList{"fail"} << 0 << QByteArray();
         QTest::newRow("silent server times out") << QStringLiteral("/silent") << QStringList{"fail"} << 0 << QByteArray();
+        QTest::newRow("local file is not read") << QStringLiteral("file:///etc/passwd") << QStringList{"fail"} << 0 << QByteArray();
     }
     void callbacks()
     {
@@ -94,7 +96,7 @@ private slots:
             });
         QVERIFY(server.start());
 
-        QUrl url(server.url(path));
+        QUrl url = path.startsWith(QLatin1Char('/')) ? QUrl(server.url(path)) : QUrl(path);
         if (path == QLatin1String("refused")) {
             server.stop();
             url = QUrl(server.url(QStringLiteral("/page")));
@@ -112,6 +114,45 @@ private slots:
         if (calls == QStringList{"fail"})
             QVERIFY(!delegate.error.isEmpty());
         QTRY_VERIFY(connection.isNull()); // it releases itself after the last callback
+    }
+
+    // A document that inflates without end, or simply never ends, fails once it passes the
+    // bound instead of growing in memory until the program stalls.
+    void oversizedAnswerFails_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("inflates to 256 MiB") << QStringLiteral("/bomb");
+        QTest::newRow("endless body") << QStringLiteral("/endless");
+    }
+    void oversizedAnswerFails()
+    {
+        QFETCH(QString, path);
+        static const std::string bomb = gzippedZeros(256 * 1024 * 1024);
+        TestServer server;
+        server.routes()
+            .Get("/bomb", [](const httplib::Request &, httplib::Response &response) {
+                // Not a text type: cpp-httplib would compress the compressed body once more.
+                response.set_header("Content-Encoding", "gzip");
+                response.set_content(bomb, "application/octet-stream");
+            })
+            .Get("/endless", [](const httplib::Request &, httplib::Response &response) {
+                response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink &sink) {
+                    const std::string piece(64 * 1024, '[');
+                    for (int i = 0; i < 100000 && sink.is_writable(); ++i)
+                        sink.write(piece.data(), piece.size());
+                    sink.done();
+                    return true;
+                });
+            });
+        QVERIFY(server.start());
+
+        Delegate delegate;
+        URLConnection *connection = URLConnection::connectionWithURL(QUrl(server.url(path)), &delegate);
+        const qint64 bound = connection->maximumBodyBytes();
+        QTRY_VERIFY_WITH_TIMEOUT(delegate.ended, 20000);
+        QCOMPARE(delegate.calls.last(), QStringLiteral("fail"));
+        QVERIFY(delegate.body.size() <= bound);
+        QVERIFY(!delegate.error.isEmpty());
     }
 
     void delegateGoneFirst()

@@ -1,0 +1,12 @@
+#include "platform/foundation/ProcessSignals.h"
+
+#include <csignal>
+
+namespace platform {
+
+void ignoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace platform
