@@ -70,7 +70,7 @@ bool AudioRecorder::prepareToRecord()
     info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
     m_file.reset(sf_open(QFile::encodeName(m_path).constData(), SFM_WRITE, &info));
     if (!m_file) {
-        devLog(QStringLiteral("audio recorder: cannot write %1: %2").arg(m_path, QString::fromUtf8(sf_strerror(nullptr))));
+        devLogWarning(QStringLiteral("audio recorder: cannot write %1: %2").arg(m_path, QString::fromUtf8(sf_strerror(nullptr))));
         return false;
     }
     m_framesWritten = 0;
@@ -98,7 +98,7 @@ bool AudioRecorder::record()
                 AudioRecorder *self = *owner;
                 if (!self || !self->m_recording)
                     return;
-                devLog(QStringLiteral("audio recorder: %1").arg(why));
+                devLogWarning(QStringLiteral("audio recorder: %1").arg(why));
                 self->finish(false);
                 emit self->inputFailed(why);
             });

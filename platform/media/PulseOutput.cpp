@@ -155,7 +155,7 @@ void PulseOutput::drop(const QString &reason)
     m_broken = false;
     m_nextAttempt = Clock::now() + kRetryInterval;
     if (!m_reportedMissing) {
-        devLog(wasStreaming ? QStringLiteral("audio output: sound server lost (%1); sounds play silently").arg(reason)
+        devLogWarning(wasStreaming ? QStringLiteral("audio output: sound server lost (%1); sounds play silently").arg(reason)
                             : QStringLiteral("audio output: no sound server (%1); sounds play silently").arg(reason));
         m_reportedMissing = true;
     }

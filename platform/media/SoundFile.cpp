@@ -117,7 +117,7 @@ std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path)
 {
     const auto sound = openSound(path);
     if (!sound) {
-        devLog(QStringLiteral("audio: cannot decode %1").arg(path));
+        devLogWarning(QStringLiteral("audio: cannot decode %1").arg(path));
         return nullptr;
     }
     const int channels = sound->info.channels;
@@ -160,7 +160,7 @@ std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path)
     SwrContextPtr resampler(raw);
     av_channel_layout_uninit(&layout);
     if (status < 0 || (status = swr_init(resampler.get())) < 0) {
-        devLog(QStringLiteral("audio: cannot resample %1 (%2 Hz)").arg(path).arg(rate));
+        devLogWarning(QStringLiteral("audio: cannot resample %1 (%2 Hz)").arg(path).arg(rate));
         return nullptr;
     }
     const int capacity = int(av_rescale_rnd(frames, kEngineSampleRate, rate, AV_ROUND_UP)) + 256;
@@ -169,7 +169,7 @@ std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path)
     uint8_t *output[] = {reinterpret_cast<uint8_t *>(decoded->samples.data())};
     int produced = swr_convert(resampler.get(), output, capacity, input, int(frames));
     if (produced < 0) {
-        devLog(QStringLiteral("audio: cannot resample %1").arg(path));
+        devLogWarning(QStringLiteral("audio: cannot resample %1").arg(path));
         return nullptr;
     }
     uint8_t *tail[] = {reinterpret_cast<uint8_t *>(decoded->samples.data() + size_t(produced) * kEngineChannels)};

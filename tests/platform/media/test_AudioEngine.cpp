@@ -1,18 +1,18 @@
 // The sound server comes and goes while the application plays: the application keeps
 // working silently, plays again once the server is back, and says so once each way.
+#include "platform/foundation/Log.h"
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioPlayer.h"
 #include "support_pulse.h"
 #include "support_signal.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sndfile.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -31,38 +31,22 @@ bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
     return true;
 }
 
-// The developer log goes to standard error; the test reads it back from a file.
+// The lines the developer log gained since the test began.
 class CapturedLog
 {
 public:
-    CapturedLog() : m_file(m_dir.filePath(QStringLiteral("stderr.log")))
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        m_fd = ::open(QFile::encodeName(m_file).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        dup2(m_fd, STDERR_FILENO);
-    }
-    ~CapturedLog()
-    {
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        ::close(m_fd);
-        ::close(m_saved);
-        std::fprintf(stderr, "%s", text().toLocal8Bit().constData()); // for the failure output
-    }
+    CapturedLog() : m_start(QFileInfo(platform::Log::filePath()).size()) {}
     QString text() const
     {
-        std::fflush(stderr);
-        QFile in(m_file);
-        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+        QFile in(platform::Log::filePath());
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(m_start))
+            return {};
+        return QString::fromUtf8(in.readAll());
     }
     int count(const QString &needle) const { return int(text().count(needle)); }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_file;
-    int m_saved = -1;
-    int m_fd = -1;
+    qint64 m_start;
 };
 } // namespace
 
