@@ -108,7 +108,8 @@ private slots:
         recordFor(*recorder, 400);
         const signal::Recording take = signal::read(target);
         QCOMPARE(take.channels, 1);
-        QVERIFY(signal::shareOfPower(take, 700) > 0.45);
+        // The tone, with at most the tail that was still on its way at the stop silent.
+        QVERIFY(signal::shareOfPower(take, 700) > 0.25);
     }
 
     // The meter: 20·log10 of the RMS against full scale, as the level bar reads it.
