@@ -1,5 +1,9 @@
 # Shared helpers: one static library per folder, one QTest executable per test file.
 
+# The messenger's application id: the compiled default of the "wechat-app-id" setting and the
+# URL scheme (x-scheme-handler) the installed desktop entry claims for the messenger's way back.
+set(MIRAVELT_WECHAT_APP_ID "wx5d3c9e1a7b20f486" CACHE STRING "Messenger application id (also the return URL scheme)")
+
 set(MIRAVELT_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
 # miravelt_library(<target> [LIBS ...])

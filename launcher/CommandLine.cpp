@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Settings.h"
+#include "platform/ui/WindowScale.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -40,6 +41,14 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
     parser.addOption({QStringLiteral("server"),
                       QStringLiteral("Base URL of the maker's server, its web site and the short-link service."),
                       QStringLiteral("url")});
+    parser.addOption({QStringLiteral("scale"),
+                      QStringLiteral("Size of the window on the desktop as a factor of the device's screen in points "
+                                     "(0.25 to 4; default: 1, or smaller when the screen is too small)."),
+                      QStringLiteral("factor")});
+    parser.addPositionalArgument(QStringLiteral("url"),
+                                 QStringLiteral("A URL handed to Miravelt (the messenger's way back); a copy that runs "
+                                                "already with the same home receives it."),
+                                 QStringLiteral("[url]"));
     platform::Settings &settings = platform::Settings::instance();
     settings.addOptions(parser);
 
@@ -55,9 +64,28 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         QTextStream(stdout) << "miravelt " << MIRAVELT_VERSION << "\n";
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "miravelt: unexpected argument '%s'\n", qPrintable(parser.positionalArguments().first()));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        std::fprintf(stderr, "miravelt: unexpected argument '%s'\n", qPrintable(positional.at(1)));
         return 2;
+    }
+    if (!positional.isEmpty()) {
+        const QUrl given(positional.first(), QUrl::StrictMode);
+        if (!given.isValid() || given.scheme().size() < 2) { // one letter would be a drive, not a scheme
+            std::fprintf(stderr, "miravelt: '%s' is not a URL\n", qPrintable(positional.first()));
+            return 2;
+        }
+        url = given;
+    }
+    if (parser.isSet(QStringLiteral("scale"))) {
+        bool ok = false;
+        const double factor = parser.value(QStringLiteral("scale")).toDouble(&ok);
+        if (!ok || factor < platform::ui::WindowScale::kMinimum || factor > platform::ui::WindowScale::kMaximum) {
+            std::fprintf(stderr, "miravelt: --scale needs a factor from 0.25 to 4, not '%s'\n",
+                         qPrintable(parser.value(QStringLiteral("scale"))));
+            return 2;
+        }
+        scale = factor;
     }
 
     home = parser.value(QStringLiteral("home"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -14,6 +15,8 @@ struct CommandLine
     QString script;
     QString server;
     bool verbose = false;
+    std::optional<double> scale;   // --scale; none: fitted to the desktop
+    std::optional<QUrl> url;       // the URL the desktop opened us with
 
     // Parses the arguments, applies the settings, and prints help or version when asked.
     // Returns an exit code when the program should stop at once.

@@ -1,6 +1,10 @@
 #include "app/AppDelegate.h"
 #include "launcher/CommandLine.h"
+#include "launcher/DisplayScale.h"
 #include "platform/foundation/Application.h"
+#include "platform/foundation/ApplicationInstance.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessSignals.h"
@@ -14,10 +18,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 #include <QShortcut>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -26,13 +33,22 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
-    QApplication application(argc, argv);
+    const std::vector<std::string> rawArguments(argv, argv + argc); // before Qt takes its own out
+    DisplayScale::applyArgument(rawArguments);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    DisplayScale::forgetEnvironment();
     QApplication::setApplicationName(QStringLiteral("miravelt"));
     QApplication::setApplicationVersion(QStringLiteral(MIRAVELT_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("miravelt"));
 
     CommandLine options;
     if (const auto exitCode = options.parse(QApplication::arguments()))
         return *exitCode;
+    if (const auto fit = DisplayScale::neededFit(platform::DeviceFacts::current().screenPoints())) {
+        application.reset();
+        DisplayScale::restartWith(rawArguments, *fit);
+        return 1;
+    }
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);
@@ -40,8 +56,28 @@ int main(int argc, char *argv[])
         platform::Log::setVerbose(true);
     platform::Log::captureQtMessages();
     QDir().mkpath(platform::HomeDirectory::path());
+
+    // One copy per home: a later one hands its URL over and leaves.
+    platform::ApplicationInstance instance(platform::HomeDirectory::path());
+    QString instanceError;
+    switch (instance.start(options.url, options.script.isEmpty(), &instanceError)) {
+    case platform::ApplicationInstance::Role::Primary:
+        break;
+    case platform::ApplicationInstance::Role::HandedOver:
+        std::fprintf(stderr, "miravelt: %s the copy that runs already with this home\n",
+                     options.url ? "handed the URL to" : "brought forward");
+        return 0;
+    case platform::ApplicationInstance::Role::Busy:
+        std::fprintf(stderr, "miravelt: another copy runs with this home; a script needs a home of its own\n");
+        return 1;
+    case platform::ApplicationInstance::Role::Failed:
+        std::fprintf(stderr, "miravelt: %s\n", qPrintable(instanceError));
+        return 1;
+    }
+
     platform::UserDefaults::standard().reload();
     miravelt_resources_init();
+    QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12));
     platform::devLog(QStringLiteral("home: %1").arg(platform::HomeDirectory::path()));
 
@@ -57,6 +93,14 @@ int main(int argc, char *argv[])
     AppDelegate delegate(screens);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
+    QObject::connect(&instance, &platform::ApplicationInstance::urlReceived, &instance,
+                     [](const QUrl &url) { platform::Application::shared().openURL(url); });
+    QObject::connect(&instance, &platform::ApplicationInstance::activationRequested, &instance, [&delegate] {
+        if (delegate.window)
+            delegate.window->bringToFront();
+    });
+    if (options.url)
+        platform::Application::shared().openURL(*options.url);
 
     // F12 saves a screenshot on request.
     if (recorder && delegate.window) {
@@ -68,12 +112,12 @@ int main(int argc, char *argv[])
     if (!options.script.isEmpty()) {
         runner = std::make_unique<platform::ui::ScriptRunner>(options.script);
         runner->setRecorder(recorder.get());
-        QObject::connect(runner.get(), &platform::ui::ScriptRunner::finished, &application,
+        QObject::connect(runner.get(), &platform::ui::ScriptRunner::finished, application.get(),
                          [](int code) { QApplication::exit(code); });
         runner->start();
     }
 
-    const int code = application.exec();
+    const int code = application->exec();
     platform::Application::shared().terminate();
     return code;
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/Application.h"
 
+#include "platform/foundation/Log.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -109,7 +111,12 @@ void Application::terminate()
 bool Application::openURL(const QUrl &url, const QString &sourceApplication)
 {
     ApplicationDelegate *delegate = callbacks();
-    return delegate && delegate->handleOpenURL(url, sourceApplication);
+    const bool handled = delegate && delegate->handleOpenURL(url, sourceApplication);
+    // The query may carry the messenger's tokens: it stays out of the log.
+    devLog(QStringLiteral("opened URL %1 (%2)")
+               .arg(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(),
+                    handled ? QStringLiteral("handled") : QStringLiteral("not handled")));
+    return handled;
 }
 
 } // namespace platform

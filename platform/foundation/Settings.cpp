@@ -30,7 +30,7 @@ std::vector<Settings::Entry> compiledDefaults()
          QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/miravelt")},
         {"wechat-store-url", "MIRAVELT_WECHAT_STORE_URL", "Address of the messenger's page in the store.",
          QString::fromLatin1(kDefaultServer) + QStringLiteral("/store/wechat")},
-        {"wechat-app-id", "MIRAVELT_WECHAT_APP_ID", "Messenger application id.", QStringLiteral("wx5d3c9e1a7b20f486")},
+        {"wechat-app-id", "MIRAVELT_WECHAT_APP_ID", "Messenger application id.", QStringLiteral(MIRAVELT_WECHAT_APP_ID)},
         {"feedback-mail", "MIRAVELT_FEEDBACK_MAIL", "Address that receives feedback mail.",
          QStringLiteral("feedback@miravelt.example")},
         {"microblog-url", "MIRAVELT_MICROBLOG_URL", "The maker's microblog page.",
@@ -41,6 +41,10 @@ std::vector<Settings::Entry> compiledDefaults()
         {"camera-mounting", "MIRAVELT_CAMERA_MOUNTING",
          "How the camera's sensor is mounted: upright (a desktop camera or file) or phone (a quarter turn off).",
          QStringLiteral("upright")},
+        {"render-pace", "MIRAVELT_RENDER_PACE",
+         "How the greeting video is made: \"paced\" (frames written one per 0.1 s under a timed overlay) "
+         "or \"fast\" (only the frames the voice needs, at once; the same video).",
+         QStringLiteral("paced")},
         {"microphone", "MIRAVELT_MICROPHONE", "Sound file heard as the microphone (default: the desktop's audio input).",
          QString()},
     };

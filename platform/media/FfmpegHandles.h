@@ -6,6 +6,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -65,6 +67,30 @@ struct SwsContextDeleter
     void operator()(SwsContext *context) const { sws_freeContext(context); }
 };
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
+
+struct AVAudioFifoDeleter
+{
+    void operator()(AVAudioFifo *fifo) const { av_audio_fifo_free(fifo); }
+};
+using AVAudioFifoPtr = std::unique_ptr<AVAudioFifo, AVAudioFifoDeleter>;
+
+// Options handed to avformat_write_header and avcodec_open2, which replace the pointer with
+// what they did not use; so this owner hands out the address of its pointer.
+class AVDictionaryOwner
+{
+public:
+    AVDictionaryOwner() = default;
+    ~AVDictionaryOwner() { av_dict_free(&m_dictionary); }
+    AVDictionaryOwner(const AVDictionaryOwner &) = delete;
+    AVDictionaryOwner &operator=(const AVDictionaryOwner &) = delete;
+
+    void set(const char *key, const char *value) { av_dict_set(&m_dictionary, key, value, 0); }
+    AVDictionary **address() { return &m_dictionary; }
+    AVDictionary *get() const { return m_dictionary; }
+
+private:
+    AVDictionary *m_dictionary = nullptr;
+};
 
 // The text of an FFmpeg error code, for log lines.
 inline QString avErrorText(int error)

@@ -1,10 +1,18 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/Application.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWindow>
+
+#include <csignal>
+#include <cstdio>
 
 namespace platform::ui {
 
@@ -117,7 +125,59 @@ void Window::hidePresented(Screen *screen, bool animated)
         under->endAppearance();
 }
 
-QImage Window::snapshot() { return grab().toImage(); }
+QImage Window::snapshot()
+{
+    // MIRAVELT_HOLD_AT_SNAPSHOT=1: a tool outside captures the desktop's screen at the very
+    // moment of each snapshot. The window is painted and handed to the window system first,
+    // so that both show one state; then the program stops itself until it gets SIGCONT.
+    static const bool hold = qEnvironmentVariableIntValue("MIRAVELT_HOLD_AT_SNAPSHOT") == 1;
+    if (!hold)
+        return grab().toImage();
+    repaint();
+    QGuiApplication::sync();
+    const QImage image = grab().toImage();
+    std::fprintf(stderr, "snapshot held: %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
+    std::fflush(stderr);
+    ::raise(SIGSTOP);
+    return image;
+}
+
+void Window::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+QAbstractButton *Window::backControl(Screen *screen)
+{
+    if (!screen)
+        return nullptr;
+    // The names the layouts give their way back, in order of preference.
+    static const char *const names[] = {"backBtn", "homeBtn", "pickerCancelBtn"};
+    for (const char *name : names) {
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(QString::fromLatin1(name))) {
+            if (button->isVisibleTo(screen) && button->isEnabled() && button->window() == screen->window())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    // Under an alert the keys belong to the alert (its overlay takes them first).
+    if (event->key() == Qt::Key_Escape && !AlertView::visibleAlert()) {
+        if (QAbstractButton *back = backControl(topScreen())) {
+            back->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void Window::resizeEvent(QResizeEvent *event)
 {

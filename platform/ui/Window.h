@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+
 #include "platform/ui/Screen.h"
 
 namespace platform::ui {
@@ -32,8 +34,17 @@ public:
 
     QImage snapshot();
 
+    // Shows the window again if it was minimised and asks the desktop to make it active.
+    void bringToFront();
+
+    // The control that takes the user back from `screen`, if it has one that can be pressed
+    // now: the screen's back (or home) button, a picker's cancel button.
+    static QAbstractButton *backControl(Screen *screen);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Escape goes back where the screen on top has a way back.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<Screen> m_root;

@@ -1,5 +1,6 @@
 #include "tools/resgen/UiArt.h"
 
+#include "tools/art/AppIcon.h"
 #include "tools/art/Canvas.h"
 #include "tools/art/Emblems.h"
 #include "tools/art/Motifs.h"
@@ -575,19 +576,6 @@ QImage checkmark()
     });
 }
 
-QImage appIcon()
-{
-    return canvasWith(144, 144, [&](QPainter &p) {
-        const QRectF r(0, 0, 144, 144);
-        p.fillPath(roundedRectPath(r, 32), vertical(0, 144, {QColor(255, 190, 110), kCoral, kRose}));
-        QRadialGradient light(QPointF(60, 30), 120);
-        light.setColorAt(0, QColor(255, 255, 255, 120));
-        light.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillPath(roundedRectPath(r, 32), light);
-        brandLogo(p, QRectF(8, 10, 128, 128));
-    });
-}
-
 } // namespace
 
 std::vector<PictureJob> pictureJobs()
@@ -607,7 +595,7 @@ std::vector<PictureJob> pictureJobs()
     }
     jobs.push_back({QStringLiteral("Default@2x.png"), [] { return canvasWith(640, 960, [](QPainter &p) { splash(p, 640, 960); }); }});
     jobs.push_back({QStringLiteral("Lanuch_iPad.png"), [] { return canvasWith(1536, 2048, [](QPainter &p) { splash(p, 1536, 2048); }); }});
-    jobs.push_back({QStringLiteral("Icon144.png"), appIcon});
+    jobs.push_back({QStringLiteral("Icon144.png"), [] { return appIcon(144); }});
     jobs.push_back({QStringLiteral("Checkmark.png"), checkmark});
     jobs.push_back({QStringLiteral("menu_background.png"), [] { return canvasWith(640, 960, [](QPainter &p) { menuBackground(p, 640, 960); }); }});
     jobs.push_back({QStringLiteral("menu_background_pad.png"),

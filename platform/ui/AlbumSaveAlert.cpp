@@ -1,0 +1,22 @@
+#include "platform/ui/AlbumSaveAlert.h"
+
+#include "platform/ui/AlertView.h"
+
+namespace platform::ui {
+
+QString albumSaveMessage(bool saved)
+{
+    return saved ? QStringLiteral("视频已保存到相册。") : QStringLiteral("视频保存到相册失败！");
+}
+
+AlertView *showAlbumSaveAlert(bool saved)
+{
+    auto *alert = new AlertView(AlertView::defaultTitle(), albumSaveMessage(saved), nullptr,
+                                AlertView::defaultButtonTitle());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setFixedSize(240, 140);
+    alert->show();
+    return alert;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,160 @@
+#include "render/THCaptureUtilities.h"
+
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/media/MediaAsset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QUrl>
+
+using platform::devLog;
+
+namespace {
+
+void finishWith(const THCaptureUtilities::Completion &completion, ExportResult result)
+{
+    if (completion)
+        completion(result);
+}
+
+} // namespace
+
+QString THCaptureUtilities::exportPathFor(const QString &finalVideoName)
+{
+    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
+}
+
+QString THCaptureUtilities::voicePath()
+{
+    return QStringLiteral("%1/Library/Caches/tmp_audio.caf").arg(platform::HomeDirectory::path());
+}
+
+platform::MediaTime THCaptureUtilities::voiceDuration(const QString &audioPath)
+{
+    const auto asset = platform::MediaAsset::assetWithPath(audioPath);
+    if (!asset)
+        return platform::MediaTime::zero();
+    const auto audioTracks = asset->tracksWithMediaType(platform::MediaType::Audio);
+    return audioTracks.isEmpty() ? asset->duration() : audioTracks.first().timeRange.duration;
+}
+
+std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(const QString &videoPath,
+                                                                             const QString &audioPath,
+                                                                             const QString &finalVideoName,
+                                                                             Completion completion, QObject *context,
+                                                                             const platform::PhotoAlbum &album)
+{
+    QPointer<QObject> guard(context);
+    const QUrl audioUrl = QUrl::fromLocalFile(audioPath);
+    const QUrl videoUrl = QUrl::fromLocalFile(videoPath);
+    devLog(QStringLiteral("audioUrl=%1").arg(audioUrl.toString()));
+    devLog(QStringLiteral("videoUrl=%1").arg(videoUrl.toString()));
+    const auto audioAsset = platform::MediaAsset::assetWithPath(audioPath);
+    const auto videoAsset = platform::MediaAsset::assetWithPath(videoPath);
+
+    auto composition = std::make_shared<platform::MutableComposition>();
+    platform::CompositionTrack *videoTrack = composition->addMutableTrack(platform::MediaType::Video);
+
+    const platform::MediaTime duration = audioAsset ? voiceDuration(audioPath) : platform::MediaTime::zero();
+    const platform::MediaTimeRange range{platform::MediaTime::zero(), duration};
+    // The silent video normally outlasts the voice, so this cuts it to the voice's length;
+    // a shorter one is inserted whole and the export holds its last picture to the end.
+    if (videoAsset) {
+        const auto sourceTracks = videoAsset->tracksWithMediaType(platform::MediaType::Video);
+        if (!sourceTracks.isEmpty())
+            videoTrack->insertTimeRange(range, *videoAsset, sourceTracks.first(), platform::MediaTime::zero());
+    }
+    if (audioAsset) {
+        const auto sourceTracks = audioAsset->tracksWithMediaType(platform::MediaType::Audio);
+        platform::CompositionTrack *audioTrack = composition->addMutableTrack(platform::MediaType::Audio);
+        if (!sourceTracks.isEmpty())
+            audioTrack->insertTimeRange(range, *audioAsset, sourceTracks.first(), platform::MediaTime::zero());
+    }
+
+    platform::VideoCompositionLayerInstruction layer(videoTrack->trackID());
+    layer.setOpacity(0.0f, duration);
+    platform::VideoCompositionInstruction instruction;
+    instruction.timeRange = range;
+    instruction.layerInstructions.append(layer);
+    platform::VideoComposition videoComposition;
+    videoComposition.instructions.append(instruction);
+    videoComposition.frameDuration = platform::MediaTime(1, kFramesPerSecond);
+    videoComposition.renderSize = QSize(kRenderWidth, kRenderHeight);
+
+    devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
+    const QString exportPath = exportPathFor(finalVideoName);
+    devLog(QStringLiteral("exportPath = %1").arg(exportPath));
+    if (QFile::exists(exportPath))
+        QFile::remove(exportPath);
+
+    if (videoTrack->segments().isEmpty()) {
+        // Without a picture there is no greeting video to export.
+        platform::devLogWarning(QStringLiteral("merge: no video to export from %1 and %2").arg(videoPath, audioPath));
+        ExportResult result;
+        result.outcome = ExportResult::Outcome::ExportFailed;
+        result.exportPath = exportPath;
+        result.error = duration <= platform::MediaTime::zero() ? QStringLiteral("the voice has no length")
+                                                               : QStringLiteral("the silent video cannot be read");
+        platform::MainQueue::async([completion, result, guard, context] {
+            if (context && !guard)
+                return;
+            finishWith(completion, result);
+        });
+        return nullptr;
+    }
+
+    auto exporter = platform::AssetExportSession::exportSessionWithAsset(
+        composition, platform::AssetExportSession::Preset::MediumQuality);
+    exporter->outputPath = exportPath;
+    exporter->outputFileType = platform::AssetExportSession::FileType::QuickTimeMovie;
+    exporter->videoComposition = videoComposition;
+    exporter->shouldOptimizeForNetworkUse = true;
+    std::weak_ptr<platform::AssetExportSession> weak = exporter;
+    exporter->exportAsynchronously([weak, completion, guard, context, album] {
+        auto session = weak.lock();
+        if (!session)
+            return;
+        platform::MainQueue::async([session, completion, guard, context, album] {
+            if (context && !guard)
+                return;
+            exportDidFinish(session, completion, guard.data(), album);
+        });
+    });
+    return exporter;
+}
+
+void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter,
+                                         Completion completion, QObject *context, const platform::PhotoAlbum &album)
+{
+    ExportResult result;
+    result.exportPath = exporter->outputPath;
+    if (exporter->status() != platform::AssetExportSession::Status::Completed) {
+        platform::devLogWarning(QStringLiteral("export failed: %1").arg(exporter->errorText()));
+        result.outcome = ExportResult::Outcome::ExportFailed;
+        result.error = exporter->errorText();
+        finishWith(completion, result);
+        return;
+    }
+    if (!platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result.exportPath)) {
+        platform::devLogWarning(QStringLiteral("the album cannot take %1").arg(result.exportPath));
+        result.outcome = ExportResult::Outcome::NotCompatible;
+        result.error = QStringLiteral("the album cannot take this file");
+        finishWith(completion, result);
+        return;
+    }
+    QPointer<QObject> guard(context);
+    album.writeVideoAtPathToSavedPhotosAlbum(
+        result.exportPath,
+        [completion, result, guard, context](const QString &savedPath, const QString &error) mutable {
+            if (context && !guard)
+                return;
+            result.outcome = savedPath.isEmpty() ? ExportResult::Outcome::AlbumWriteFailed : ExportResult::Outcome::Saved;
+            result.albumPath = savedPath;
+            result.error = error;
+            finishWith(completion, result);
+        },
+        context);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/media/AssetExportSession.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/PhotoAlbum.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+// How a merge ended, as the share screen needs it.
+struct ExportResult
+{
+    enum class Outcome {
+        Saved,            // exported and copied into the album
+        AlbumWriteFailed, // exported, but the album copy failed
+        NotCompatible,    // exported, but the album refuses the file
+        ExportFailed,     // no video was exported
+        RecordingFailed,  // no silent video could be written (see RenderSession)
+    };
+    Outcome outcome = Outcome::ExportFailed;
+    QString exportPath; // Library/Caches/<finalVideoName>; exists unless ExportFailed
+    QString albumPath;  // the album's copy when Saved
+    QString error;      // why, when not Saved
+
+    bool exported() const { return outcome != Outcome::ExportFailed && outcome != Outcome::RecordingFailed; }
+    bool savedToAlbum() const { return outcome == Outcome::Saved; }
+};
+
+// Cuts the silent video to the voice's length, lays the voice under it as the only sound and
+// exports the greeting video, then saves it to the album.
+//
+// The exported file: QuickTime container (under its ".mp4" name) with the index before the
+// media data, H.264 320 x 480 at 30 frames per second and AAC, exactly as long as the voice.
+// Where the silent video is shorter than the voice its last picture stays to the end.
+class THCaptureUtilities
+{
+public:
+    using Completion = std::function<void(const ExportResult &result)>;
+
+    static constexpr int kRenderWidth = 320;
+    static constexpr int kRenderHeight = 480;
+    static constexpr int kFramesPerSecond = 30;
+
+    // Builds the composition and starts the export to exportPathFor(finalVideoName), which
+    // replaces an earlier file of that name. Returns at once (any thread) with the running
+    // export (its progress() follows the work), or null when the video has no picture to
+    // export. `completion` runs on the main thread once the album save has ended, or as soon
+    // as the export has failed; every outcome but Saved is a failure the user should hear
+    // of. Nothing is reported once `context` is gone.
+    static std::shared_ptr<platform::AssetExportSession> mergeVideo(const QString &videoPath, const QString &audioPath,
+                                                                    const QString &finalVideoName,
+                                                                    Completion completion, QObject *context = nullptr,
+                                                                    const platform::PhotoAlbum &album = platform::PhotoAlbum::standard());
+
+    // Main thread: a completed export goes to the album; any other ends with ExportFailed.
+    static void exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter, Completion completion,
+                                QObject *context, const platform::PhotoAlbum &album);
+
+    // The voice's length: the length the video is cut to (zero when it cannot be read).
+    static platform::MediaTime voiceDuration(const QString &audioPath);
+    // Library/Caches/<finalVideoName>
+    static QString exportPathFor(const QString &finalVideoName);
+    // <home>/Library/Caches/tmp_audio.caf
+    static QString voicePath();
+};

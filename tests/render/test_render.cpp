@@ -1,0 +1,229 @@
+#include "platform/foundation/HomeDirectory.h"
+#include "platform/media/PhotoAlbum.h"
+#include "render/RenderSession.h"
+#include "render/THCapture.h"
+#include "render/THCaptureUtilities.h"
+#include "support_media.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+
+using platform::PictureList;
+
+namespace {
+
+QByteArray sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+double number(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString().toDouble();
+}
+
+// Checks frame k (at k / 30 s) against picture floor(k / 6) mod N, or `last` from frame
+// `holdFrom` on.
+void verifyFrames(const QList<QImage> &frames, const QList<QImage> &pictures, int holdFrom = -1, int last = -1)
+{
+    for (int k = 0; k < frames.size(); ++k) {
+        const int expected = holdFrom >= 0 && k >= holdFrom ? last : (k / 6) % int(pictures.size());
+        double difference = 0;
+        const int shown = testmedia::closestPicture(frames.at(k), pictures, &difference);
+        QVERIFY2(shown == expected && difference < 8.0,
+                 qPrintable(QStringLiteral("frame %1 shows picture %2 (difference %3), expected %4")
+                                .arg(k)
+                                .arg(shown)
+                                .arg(difference)
+                                .arg(expected)));
+    }
+}
+
+} // namespace
+
+class TestRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        platform::HomeDirectory::setPath(m_home->path());
+        QDir().mkpath(platform::HomeDirectory::libraryCaches());
+        m_album = m_home->filePath(QStringLiteral("album"));
+    }
+
+    // From a 10 s voice the fast render exports a 10 s QuickTime file made for streaming:
+    // H.264 320 x 480 at 30 fps showing picture floor(t / 0.2) mod N, and the voice in AAC.
+    // It replaces an earlier file of its name and lands in the album.
+    void tenSecondVoiceMakesTheGreetingVideo()
+    {
+        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 10.0));
+        const QString name = QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp4");
+        const QString exportPath = THCaptureUtilities::exportPathFor(name);
+        {
+            QFile earlier(exportPath);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier export");
+        }
+        const QList<QImage> pictures = testmedia::distinctPictures(7);
+        const ExportResult result = render(pictures, name, RenderPace::Fast);
+
+        QCOMPARE(int(result.outcome), int(ExportResult::Outcome::Saved));
+        QCOMPARE(result.exportPath, exportPath);
+        QCOMPARE(QFileInfo(result.albumPath).absolutePath(), QDir(m_album).absolutePath());
+        QCOMPARE(QFileInfo(result.albumPath).fileName(), name);
+        QCOMPARE(sha256(result.albumPath), sha256(exportPath));
+
+        const QJsonObject info = testmedia::probe(exportPath);
+        const QJsonObject format = info.value(QStringLiteral("format")).toObject();
+        const QJsonObject video = testmedia::firstStream(info, QStringLiteral("video"));
+        const QJsonObject audio = testmedia::firstStream(info, QStringLiteral("audio"));
+        QCOMPARE(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+        QCOMPARE(video.value(QStringLiteral("width")).toInt(), 320);
+        QCOMPARE(video.value(QStringLiteral("height")).toInt(), 480);
+        QCOMPARE(video.value(QStringLiteral("r_frame_rate")).toString(), QStringLiteral("30/1"));
+        QCOMPARE(video.value(QStringLiteral("avg_frame_rate")).toString(), QStringLiteral("30/1"));
+        QCOMPARE(audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+        QCOMPARE(info.value(QStringLiteral("streams")).toArray().size(), 2);
+        QVERIFY2(std::abs(number(format, "duration") - 10.0) <= 1.0 / 30, qPrintable(format.value("duration").toString()));
+        QVERIFY(std::abs(number(video, "duration") - 10.0) <= 1.0 / 30);
+        QVERIFY(std::abs(number(audio, "duration") - 10.0) <= 1.0 / 30);
+        QCOMPARE(format.value(QStringLiteral("tags")).toObject().value(QStringLiteral("major_brand")).toString(),
+                 QStringLiteral("qt  "));
+        const QStringList boxes = testmedia::topLevelBoxes(exportPath);
+        QVERIFY2(boxes.contains(QStringLiteral("moov")) && boxes.contains(QStringLiteral("mdat")) &&
+                     boxes.indexOf(QStringLiteral("moov")) < boxes.indexOf(QStringLiteral("mdat")),
+                 qPrintable(boxes.join(QLatin1Char(' '))));
+
+        const QList<QImage> frames = testmedia::decodeFrames(exportPath);
+        QCOMPARE(frames.size(), 300);
+        verifyFrames(frames, pictures);
+        frames.first().save(m_home->filePath(QStringLiteral("frame0.png")));
+    }
+
+    // The paced render (one frame per 0.1 s, stopped at the voice + 3.5 s, then cut) and the
+    // fast one (just the frames needed) give the same frames at the same times and the same
+    // sound.
+    void bothPacesMakeTheSameVideo()
+    {
+        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        const QList<QImage> pictures = testmedia::distinctPictures(3);
+        const QString pacedName = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.mp4");
+        const QString fastName = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.mp4");
+        int pacedFrames = 0;
+        int fastFrames = 0;
+        const ExportResult paced = render(pictures, pacedName, RenderPace::Paced, &pacedFrames);
+        const ExportResult fast = render(pictures, fastName, RenderPace::Fast, &fastFrames);
+        QVERIFY(paced.savedToAlbum());
+        QVERIFY(fast.savedToAlbum());
+        QCOMPARE(fastFrames, 10);
+        QVERIFY2(pacedFrames > fastFrames, qPrintable(QString::number(pacedFrames)));
+
+        const QStringList pacedHashes = testmedia::frameHashes(paced.exportPath);
+        QVERIFY(pacedHashes.size() > 60);
+        QCOMPARE(testmedia::frameHashes(fast.exportPath), pacedHashes);
+        verifyFrames(testmedia::decodeFrames(fast.exportPath), pictures);
+    }
+
+    // A silent video shorter than the voice: its last picture stays to the voice's end.
+    void shortSilentVideoKeepsItsLastPicture()
+    {
+        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        const QList<QImage> pictures = testmedia::distinctPictures(4);
+        struct Recorder : THCaptureDelegate
+        {
+            std::atomic<bool> done{false};
+            void recordingFinished(const QString &) override { done = true; }
+            void recordingFaild(const QString &) override { done = true; }
+        } recorder;
+        THCapture capture(std::make_shared<PictureList>(pictures));
+        capture.setDelegate(&recorder);
+        capture.setFrameCount(3); // 0.6 s of a 2 s voice
+        capture.startRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.done.load(), 20000);
+
+        std::optional<ExportResult> result;
+        QObject context;
+        THCaptureUtilities::mergeVideo(
+            THCapture::tempFilePath(), THCaptureUtilities::voicePath(), QStringLiteral("SHORT.mp4"),
+            [&](const ExportResult &r) { result = r; }, &context, platform::PhotoAlbum(m_album));
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        QVERIFY(result->savedToAlbum());
+        const QJsonObject format = testmedia::probe(result->exportPath).value(QStringLiteral("format")).toObject();
+        QVERIFY(std::abs(number(format, "duration") - 2.0) <= 1.0 / 30);
+        const QList<QImage> frames = testmedia::decodeFrames(result->exportPath);
+        QCOMPARE(frames.size(), 60);
+        verifyFrames(frames, pictures, 18, 2);
+    }
+
+    void failedRendersAreReported_data()
+    {
+        QTest::addColumn<int>("pictureCount");
+        QTest::addColumn<bool>("withVoice");
+        QTest::addColumn<bool>("recordingFails");
+        QTest::newRow("no pictures") << 0 << true << true;
+        QTest::newRow("no voice") << 2 << false << false;
+    }
+
+    // A render that cannot make a video says so, never ends in silence.
+    void failedRendersAreReported()
+    {
+        QFETCH(int, pictureCount);
+        QFETCH(bool, withVoice);
+        QFETCH(bool, recordingFails);
+        if (withVoice)
+            QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 1.0));
+        QStringList failures;
+        const ExportResult result = render(testmedia::distinctPictures(pictureCount), QStringLiteral("FAIL.mp4"),
+                                           RenderPace::Fast, nullptr, &failures);
+        QCOMPARE(int(result.outcome), int(recordingFails ? ExportResult::Outcome::RecordingFailed
+                                                         : ExportResult::Outcome::ExportFailed));
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(!result.exported());
+        QCOMPARE(failures.size(), recordingFails ? 1 : 0);
+        QVERIFY(!QFileInfo::exists(result.exportPath));
+        QVERIFY(QDir(m_album).isEmpty());
+    }
+
+private:
+    ExportResult render(const QList<QImage> &pictures, const QString &name, RenderPace pace, int *framesWritten = nullptr,
+                        QStringList *failures = nullptr)
+    {
+        std::optional<ExportResult> result;
+        RenderSession session(std::make_shared<PictureList>(pictures), THCaptureUtilities::voicePath(), name, pace,
+                              nullptr, platform::PhotoAlbum(m_album));
+        connect(&session, &RenderSession::finished, this, [&](const ExportResult &r) { result = r; });
+        connect(&session, &RenderSession::recordingFailed, this, [&](const QString &m) {
+            if (failures)
+                failures->append(m);
+        });
+        session.start();
+        const int limit = int((session.voiceDuration() + 20) * 1000);
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, limit))
+            return {};
+        if (framesWritten)
+            *framesWritten = session.capture().framesWritten();
+        return *result;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_album;
+};
+
+QTEST_MAIN(TestRender)
+#include "test_render.moc"
