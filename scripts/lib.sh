@@ -26,20 +26,28 @@ configure_and_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# Starts a private PulseAudio with a null sink and a null source; sets PULSE_PID.
+# Starts a private PulseAudio whose one null sink is the room: the application plays into
+# it (the default sink), `paplay` can play a voice into it, and the application's
+# microphone (the default source) is its monitor, so a recording hears both. Sets PULSE_PID.
 start_pulseaudio() {
   export XDG_RUNTIME_DIR
   XDG_RUNTIME_DIR="$(mktemp -d /tmp/miravelt-runtime-XXXXXX)"
   chmod 700 "$XDG_RUNTIME_DIR"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no \
     --load="module-native-protocol-unix" \
-    --load="module-null-sink sink_name=miravelt_speaker" \
-    --load="module-null-source source_name=miravelt_microphone" \
+    --load="module-null-sink sink_name=miravelt_room sink_properties=device.description=Room" \
     >"$XDG_RUNTIME_DIR/pulseaudio.log" 2>&1 &
   PULSE_PID=$!
   local i
   for i in $(seq 1 50); do
-    pactl info >/dev/null 2>&1 && return 0
+    if pactl info >/dev/null 2>&1; then
+      pactl set-default-sink miravelt_room
+      # Qt lists no monitor sources as inputs: the microphone is the monitor remapped.
+      pactl load-module module-remap-source master=miravelt_room.monitor source_name=miravelt_microphone \
+        source_properties=device.description=Microphone >/dev/null
+      pactl set-default-source miravelt_microphone
+      return 0
+    fi
     sleep 0.1
   done
   echo "warning: PulseAudio did not start; sound tests run without devices" >&2

@@ -56,6 +56,8 @@ std::vector<Settings::Entry> compiledDefaults()
          "How the greeting video is made: \"paced\" (frames written one per 0.1 s under a timed overlay) "
          "or \"fast\" (only the frames the voice needs, at once; the same video).",
          QStringLiteral("paced")},
+        {"microphone", "MIRAVELT_MICROPHONE", "Sound file heard as the microphone (default: the desktop's audio input).",
+         QString()},
     };
 }
 } // namespace

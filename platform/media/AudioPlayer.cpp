@@ -1,94 +1,85 @@
 #include "platform/media/AudioPlayer.h"
 
-#include "platform/foundation/Log.h"
-
-#include <QAudioOutput>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QMediaPlayer>
-#include <QMutex>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
-namespace {
-// The media backend reads files, not Qt resources: resources are copied out once per run.
-QUrl playableUrl(const QString &path)
-{
-    if (!path.startsWith(QLatin1String(":/")))
-        return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    static QMutex mutex;
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/miravelt-sounds-XXXXXX"));
-    static QHash<QString, QString> copies;
-    QMutexLocker lock(&mutex);
-    auto found = copies.constFind(path);
-    if (found != copies.constEnd())
-        return QUrl::fromLocalFile(*found);
-    if (!folder.isValid())
-        return {};
-    const QString copy = folder.filePath(QString::number(copies.size()) + QLatin1Char('-') + QFileInfo(path).fileName());
-    if (!QFile::copy(path, copy))
-        return {};
-    copies.insert(path, copy);
-    return QUrl::fromLocalFile(copy);
-}
-} // namespace
-
 std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString &path)
 {
-    QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+    auto sound = SoundCache::shared().sound(path);
+    if (!sound)
         return nullptr;
-    return std::unique_ptr<AudioPlayer>(new AudioPlayer(path));
+    return std::unique_ptr<AudioPlayer>(new AudioPlayer(path, std::move(sound)));
 }
 
-AudioPlayer::AudioPlayer(const QString &path)
-    : m_path(path), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>())
+AudioPlayer::AudioPlayer(const QString &path, std::shared_ptr<CachedSound> sound)
+    : m_path(path), m_sound(std::move(sound))
 {
-    m_player->setAudioOutput(m_output.get());
-    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        devLog(QStringLiteral("audio player: %1: %2").arg(m_path, text));
-        emit finishedPlaying(false);
-    });
-    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            emit finishedPlaying(true);
-        else if (status == QMediaPlayer::InvalidMedia)
-            emit finishedPlaying(false);
-    });
-    const QUrl url = playableUrl(path);
-    if (url.isValid())
-        m_player->setSource(url);
+    m_voice = AudioEngine::shared().addVoice(m_sound, this);
 }
 
-AudioPlayer::~AudioPlayer()
+AudioPlayer::~AudioPlayer() { AudioEngine::shared().removeVoice(m_voice); }
+
+void AudioPlayer::send(MixerCommand::Kind kind)
 {
-    if (m_player)
-        m_player->stop();
+    MixerCommand command;
+    command.kind = kind;
+    command.voice = m_voice;
+    command.volume = m_volume;
+    command.loops = m_loops;
+    AudioEngine::shared().send(std::move(command));
 }
 
 bool AudioPlayer::play()
 {
-    if (m_player->source().isEmpty())
+    if (m_sound->state() == CachedSound::State::Failed)
         return false;
-    m_player->play();
+    send(MixerCommand::Kind::Play);
+    m_playing = true;
     return true;
 }
 
-void AudioPlayer::stop() { m_player->stop(); }
-void AudioPlayer::pause() { m_player->pause(); }
-bool AudioPlayer::isPlaying() const { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-void AudioPlayer::setVolume(float volume) { m_output->setVolume(volume); }
-float AudioPlayer::volume() const { return m_output->volume(); }
+void AudioPlayer::stop()
+{
+    send(MixerCommand::Kind::Pause);
+    m_playing = false;
+}
+
+void AudioPlayer::pause() { stop(); }
+
+void AudioPlayer::setVolume(float volume)
+{
+    m_volume = std::clamp(volume, 0.0f, 1.0f);
+    send(MixerCommand::Kind::SetVolume);
+}
 
 void AudioPlayer::setNumberOfLoops(int loops)
 {
-    m_player->setLoops(loops < 0 ? QMediaPlayer::Infinite : loops + 1);
+    m_loops = loops < 0 ? -1 : loops;
+    send(MixerCommand::Kind::SetLoops);
 }
 
-double AudioPlayer::duration() const { return m_player->duration() / 1000.0; }
+void AudioPlayer::setCurrentTime(double seconds)
+{
+    MixerCommand command;
+    command.kind = MixerCommand::Kind::Seek;
+    command.voice = m_voice;
+    command.frame = std::llround(std::max(0.0, seconds) * kEngineSampleRate);
+    AudioEngine::shared().send(std::move(command));
+}
+
+double AudioPlayer::duration() const
+{
+    if (const DecodedSound *samples = m_sound->samples())
+        return samples->duration();
+    return m_sound->info().duration();
+}
+
+void AudioPlayer::voiceFinished(bool successfully)
+{
+    m_playing = false;
+    emit finishedPlaying(successfully);
+}
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/media/AudioSession.h"
 
+#include "platform/media/MicrophoneInput.h"
+
 namespace platform {
 
 AudioSession &AudioSession::shared()
@@ -11,6 +13,8 @@ AudioSession &AudioSession::shared()
 bool AudioSession::setActive(bool active)
 {
     m_active = active;
+    if (active)
+        MicrophoneInput::warmUp();
     return true;
 }
 
