@@ -1,31 +1,241 @@
 #include "capture/TakePhotoViewController.h"
 
+#include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
-#include "platform/foundation/Bundle.h"
+#include "capture/HeadFrameCapture.h"
+#include "composer/screens/DIYViewController.h"
+#include "platform/foundation/DeviceFacts.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Style.h"
 #include "ui_TakePhotoViewController.h"
 
-#include <QPushButton>
+#include <QLabel>
+
+namespace {
+QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
+
+void describe(QWidget *control, const QString &name, const QString &description)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
+} // namespace
 
 TakePhotoViewController::TakePhotoViewController(const AppServices &services, QWidget *parent)
     : Screen(parent), m_services(services)
 {
     setObjectName(QStringLiteral("TakePhotoViewController"));
+    m_capture = new HeadFrameCapture(m_services.greeting.headPictures, this);
+}
+
+TakePhotoViewController::~TakePhotoViewController() = default;
+
+QRectF TakePhotoViewController::livePictureRect()
+{
+    const bool tall = platform::DeviceFacts::current().screenModePixels() == QSize(640, 1136);
+    return QRectF(0, 0, 320, tall ? 514 : 426);
 }
 
 void TakePhotoViewController::loadView()
 {
     Ui::TakePhotoViewController layout;
     layout.setupUi(this);
+    livePictureView = layout.livePictureView;
     frameImageView = layout.frameImageView;
+    captureBtn = layout.captureBtn;
+    changeCameraBtn = layout.changeCameraBtn;
+    flashBtn = layout.flashBtn;
+    okBtn = layout.okBtn;
     backBtn = layout.backBtn;
+    frameIndexBtn = layout.frameIndexBtn;
+    frameLabel = layout.frameLabel;
+    actIndicator = layout.actIndicator;
+
+    // The taller phone has a taller live picture; the bar and its buttons stay below it.
+    const QRectF live = livePictureRect();
+    const int drop = int(live.height()) - layout.livePictureView->height();
+    livePictureView->setGeometry(live.toRect());
+    frameImageView->setGeometry(live.toRect());
+    for (QWidget *below : std::initializer_list<QWidget *>{layout.captureBar, backBtn, flashBtn, captureBtn,
+                                                            changeCameraBtn, okBtn})
+        below->move(below->x(), below->y() + drop);
+    m_page = platform::ui::DesignPage::forCurrentDevice();
+    m_page.applyToDesigned(this);
+    frameLabel->setFont(platform::ui::style::font(m_page.length(16), true));
+
+    backBtn->setImage(bundlePicture("btn_back.png"));
+    flashBtn->setImage(bundlePicture("btn_flash.png"));
+    flashBtn->setImage(bundlePicture("btn_flash_on.png"), platform::ui::Button::State::Selected);
+    captureBtn->setImage(bundlePicture("btn_capture.png"));
+    captureBtn->setImage(bundlePicture("btn_capture_on.png"), platform::ui::Button::State::Selected);
+    changeCameraBtn->setImage(bundlePicture("btn_camera.png"));
+    changeCameraBtn->setImage(bundlePicture("btn_camera_on.png"), platform::ui::Button::State::Selected);
+    okBtn->setImage(bundlePicture("btn_next.png"));
+    // The badge behind the count takes no taps.
+    frameIndexBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frameImageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    describe(backBtn, tr("返回"), tr("回到相框选择"));
+    describe(flashBtn, tr("闪光灯"), tr("打开或关闭后置摄像头的补光灯"));
+    describe(captureBtn, tr("拍摄"), tr("开始或停止拍摄头像，最多70帧"));
+    describe(changeCameraBtn, tr("切换摄像头"), tr("在前置和后置摄像头之间切换"));
+    describe(okBtn, tr("下一步"), tr("用拍好的头像制作祝福"));
+    describe(frameIndexBtn, tr("剩余帧数"), tr("还能拍摄的帧数"));
+    frameLabel->setAccessibleName(tr("剩余帧数"));
+
     connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
+    connect(flashBtn, &QPushButton::clicked, this, [this] { flashAction(flashBtn); });
+    connect(captureBtn, &QPushButton::clicked, this, [this] { captureVideoAction(captureBtn); });
+    connect(changeCameraBtn, &QPushButton::clicked, this, [this] { changeCameraAction(changeCameraBtn); });
+    connect(okBtn, &QPushButton::clicked, this, [this] { nextStepAction(okBtn); });
+    connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
+    connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);
+}
+
+void TakePhotoViewController::viewDidLoad() { m_services.greeting.emptyForCapture(); }
+
+void TakePhotoViewController::viewWillAppear(bool)
+{
+    actIndicator->stopAnimating();
+    actIndicator->hide();
+    initFlags();
+    releaseVars();
+    loadFrameGifAnimation();
+    setupCaptureSession();
+}
+
+void TakePhotoViewController::initFlags()
+{
+    m_capture->initFlags();
+    flashBtn->setSelected(false);
+    flashBtn->hide();
+    captureBtn->setSelected(false);
+    changeCameraBtn->setSelected(false);
+}
+
+void TakePhotoViewController::loadFrameGifAnimation()
+{
+    frameImageView->setAnimationImages(m_services.greeting.framePictures->snapshot());
+    frameImageView->setAnimationDuration(kFrameAnimationSeconds);
+    frameImageView->setAnimationRepeatCount(0);
+    frameImageView->startAnimating();
+}
+
+void TakePhotoViewController::setupCaptureSession()
+{
+    captureBtn->setSelected(false);
+    m_capture->setupCaptureSession();
+    // The session switched to the front camera, as a tap on the switch button would.
+    changeCameraBtn->setSelected(m_capture->isFrontCamera());
+    flashBtn->setHidden(m_capture->isFrontCamera());
+
+    livePictureView->setSession(m_capture->session());
+    livePictureView->setImageOrientation(m_capture->imageOrientation());
+    livePictureView->show();
+    livePictureView->raise();
+    for (QWidget *control : std::initializer_list<QWidget *>{frameImageView, captureBtn, flashBtn, frameIndexBtn,
+                                                              frameLabel, changeCameraBtn})
+        control->raise();
+    frameLabel->setText(m_capture->frameLabelText());
+    okBtn->hide();
+}
+
+void TakePhotoViewController::changeCameraAction(QObject *)
+{
+    const bool front = !changeCameraBtn->isSelected();
+    flashBtn->setHidden(front);
+    changeCameraBtn->setSelected(front);
+    m_capture->useCamera(front);
+    livePictureView->setImageOrientation(m_capture->imageOrientation());
+}
+
+void TakePhotoViewController::flashAction(QObject *)
+{
+    if (const std::optional<bool> on = m_capture->flash())
+        flashBtn->setSelected(*on);
+}
+
+void TakePhotoViewController::captureVideoAction(QObject *)
+{
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    if (captureBtn->isSelected()) {
+        captureBtn->setSelected(false);
+        m_capture->stopAVconnection();
+    } else {
+        captureBtn->setSelected(true);
+        okBtn->show();
+        okBtn->raise();
+        m_capture->startAVconnection();
+    }
 }
 
 void TakePhotoViewController::backAction(QObject *)
 {
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    if (navigationController())
-        navigationController()->popViewController(true);
+    showLoadingView();
+    releaseVars();
+    if (!navigationController())
+        return;
+    navigationController()->popViewController(true);
+    // Popped is released: the frame's pictures and anything composed from them go with it.
+    m_services.greeting.framePictures->removeAll();
+    m_services.greeting.headFramePictures->removeAll();
+}
+
+QString TakePhotoViewController::nothingToCompose() const
+{
+    if (m_services.greeting.headPictures->isEmpty())
+        return tr("亲，您还没有拍摄头像哦！");
+    if (m_services.greeting.framePictures->isEmpty())
+        return tr("亲，这个相框没有可用的图片，请返回换一个相框！");
+    return {};
+}
+
+void TakePhotoViewController::nextStepAction(QObject *)
+{
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    // The composer needs a head frame and a frame picture to make anything at all.
+    const QString why = nothingToCompose();
+    if (!why.isEmpty()) {
+        platform::devLog(QStringLiteral("next step refused: ") + why);
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), why);
+        return;
+    }
+    showLoadingView();
+    m_capture->stopAVconnection();
+    releaseVars();
+    openComposer();
+}
+
+void TakePhotoViewController::openComposer()
+{
+    auto *composer = new DIYViewController(m_services);
+    if (!navigationController()) {
+        composer->deleteLater();
+        return;
+    }
+    navigationController()->pushViewController(composer, true);
+}
+
+void TakePhotoViewController::releaseVars()
+{
+    m_capture->releaseVars();
+    livePictureView->setSession(nullptr);
+    m_services.greeting.emptyCaptureLeftovers();
+}
+
+void TakePhotoViewController::showLoadingView()
+{
+    actIndicator->raise();
+    actIndicator->show();
+    actIndicator->startAnimating();
+    // Painted now: the screen change that follows keeps the main thread busy.
+    actIndicator->repaint();
 }

@@ -1,30 +1,75 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "platform/ui/DesignPage.h"
 #include "platform/ui/Screen.h"
 
+#include <QRectF>
+
+class HeadFrameCapture;
+class QLabel;
 class QPushButton;
 
 namespace platform::ui {
+class BusyIndicator;
+class Button;
+class CapturePreviewView;
 class ImageView;
-}
+} // namespace platform::ui
 
-// The capture screen. For now it shows the chosen frame's still picture over the whole
-// screen, with a way back to the frame picker.
+// The capture screen: the live camera picture under the chosen frame's animated pictures.
+// The capture button films head frames into the greeting (at most 8 a second, 70 at most);
+// okBtn, shown once filming has started, goes on to the composer. The camera work itself is
+// HeadFrameCapture; this screen mirrors its state into the controls.
 class TakePhotoViewController : public platform::ui::Screen
 {
     Q_OBJECT
 public:
+    static constexpr double kFrameAnimationSeconds = 1.75;
+
     explicit TakePhotoViewController(const AppServices &services, QWidget *parent = nullptr); // layout "TakePhotoViewController"
+    ~TakePhotoViewController() override;
 
+    // The live picture's rectangle on the page: 320 x 426, or 320 x 514 on a 640 x 1136 screen.
+    static QRectF livePictureRect();
+
+    platform::ui::CapturePreviewView *livePictureView = nullptr;
     platform::ui::ImageView *frameImageView = nullptr; // exists once the screen has been pushed
-    QPushButton *backBtn = nullptr;
+    platform::ui::Button *captureBtn = nullptr;        // selected while filming
+    platform::ui::Button *changeCameraBtn = nullptr;   // selected while the front camera is in use
+    platform::ui::Button *flashBtn = nullptr;          // selected while the torch is on
+    platform::ui::Button *okBtn = nullptr;             // the next step; shown once filming started
+    platform::ui::Button *backBtn = nullptr;
+    QPushButton *frameIndexBtn = nullptr;              // the badge behind the count
+    QLabel *frameLabel = nullptr;                      // frames that may still be kept
+    platform::ui::BusyIndicator *actIndicator = nullptr;
 
+    HeadFrameCapture &capture() const { return *m_capture; }
+    const platform::ui::DesignPage &page() const { return m_page; }
+
+    void initFlags();
+    void loadFrameGifAnimation();
+    void setupCaptureSession();
+    void changeCameraAction(QObject *sender);
+    void flashAction(QObject *sender);
+    void captureVideoAction(QObject *sender);
     void backAction(QObject *sender);
+    // Opens the composer; with no head frame or no frame picture it stays and says why.
+    void nextStepAction(QObject *sender);
+    void releaseVars();
+    void showLoadingView();
 
 protected:
     void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
+    // Why there is nothing to compose, or an empty text.
+    QString nothingToCompose() const;
+    void openComposer();
+
     AppServices m_services;
+    HeadFrameCapture *m_capture = nullptr;
+    platform::ui::DesignPage m_page;
 };

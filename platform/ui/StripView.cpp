@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::ui {
 
 namespace {
@@ -52,23 +55,32 @@ QImage drawnBanner()
 
 StripItemCell::StripItemCell(QWidget *parent) : PagedListCell(parent)
 {
-    resize(kExtent, kExtent);
     tmpBtn1 = new Button(this);
-    tmpBtn1->setGeometry(4, 2, kExtent - 8, 40);
     tmpBtn1->setTag(0);
     titleBannerImage1 = new ImageView(this);
-    titleBannerImage1->setGeometry(2, 41, kExtent - 4, 15);
     labelText1 = new QLabel(this);
-    labelText1->setGeometry(2, 41, kExtent - 4, 15);
     labelText1->setAlignment(Qt::AlignCenter);
-    labelText1->setStyleSheet(QStringLiteral("color: white; font-size: 10px;"));
     selectFrameImage1 = new ImageView(this);
-    selectFrameImage1->setGeometry(0, 0, kExtent, kExtent);
     selectFrameImage1->hide();
+    resize(kExtent, kExtent);
     // Only the thumbnail takes the tap; what lies over it lets it through.
     for (QWidget *view : std::initializer_list<QWidget *>{titleBannerImage1, labelText1, selectFrameImage1})
         view->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     connect(tmpBtn1, &QPushButton::clicked, this, [this] { emit thumbnailTapped(this); });
+}
+
+void StripItemCell::resizeEvent(QResizeEvent *event)
+{
+    PagedListCell::resizeEvent(event);
+    const double k = double(std::min(width(), height())) / kExtent;
+    const auto at = [k](double x, double y, double w, double h) {
+        return QRectF(x * k, y * k, w * k, h * k).toRect();
+    };
+    tmpBtn1->setGeometry(at(4, 2, kExtent - 8, 40));
+    titleBannerImage1->setGeometry(at(2, 41, kExtent - 4, 15));
+    labelText1->setGeometry(at(2, 41, kExtent - 4, 15));
+    labelText1->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(std::lround(10 * k)));
+    selectFrameImage1->setGeometry(at(0, 0, kExtent, kExtent));
 }
 
 StripView::StripView(QWidget *parent)
@@ -119,6 +131,12 @@ void StripView::setBannerPicture(const QImage &picture)
 void StripView::setItemNamePrefix(const QString &prefix)
 {
     m_namePrefix = prefix;
+    reloadData();
+}
+
+void StripView::setItemExtent(int points)
+{
+    m_extent = std::max(1, points);
     reloadData();
 }
 

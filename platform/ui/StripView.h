@@ -35,6 +35,10 @@ public:
 
 signals:
     void thumbnailTapped(StripItemCell *cell);
+
+protected:
+    // The parts keep their places relative to the item's size (a strip drawn larger on a pad).
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // A horizontal strip of items 57 points wide, item 0 at the left, that scrolls sideways (no
@@ -70,6 +74,9 @@ public:
     // Names the item views for scripts: prefix "music" gives musicItem3 (the button) and
     // musicTitle3 (the label) to the item of index 3, whichever cell shows it.
     void setItemNamePrefix(const QString &prefix);
+    // How wide (and high) each item is drawn: 57 points unless a larger page is drawn.
+    void setItemExtent(int points);
+    int itemExtent() const { return m_extent; }
 
     void reloadData();
     PagedListView *listView() const { return m_list; }
@@ -79,7 +86,7 @@ public:
     // PagedListDataSource, PagedListDelegate
     int numberOfRows(PagedListView *, int) override { return count(); }
     PagedListCell *cellForRow(PagedListView *listView, int row) override;
-    double extentForRow(PagedListView *, int) override { return StripItemCell::kExtent; }
+    double extentForRow(PagedListView *, int) override { return m_extent; }
     void willDisplayCell(PagedListView *listView, PagedListCell *cell, int row) override;
     void didSelectRow(PagedListView *listView, int row) override;
 
@@ -96,6 +103,7 @@ private:
     QImage m_mark;
     QImage m_banner;
     QString m_namePrefix = QStringLiteral("strip");
+    int m_extent = StripItemCell::kExtent;
 };
 
 } // namespace platform::ui

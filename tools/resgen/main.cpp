@@ -6,6 +6,7 @@
 #include "tools/art/Mp3Writer.h"
 #include "tools/art/Canvas.h"
 #include "tools/art/Jobs.h"
+#include "tools/resgen/ScreenArt.h"
 #include "tools/resgen/UiArt.h"
 
 #include <QDir>
@@ -63,7 +64,9 @@ int main(int argc, char **argv)
 
     std::atomic<bool> failed{false};
     std::vector<std::function<void()>> jobs;
-    const auto pictures = resgen::pictureJobs();
+    auto pictures = resgen::pictureJobs();
+    for (auto &job : resgen::captureAndComposerJobs())
+        pictures.push_back(std::move(job));
     for (const auto &picture : pictures) {
         jobs.push_back([&picture, &outDir, &failed] {
             if (!art::savePng(picture.make(), outDir + QLatin1Char('/') + picture.name)) {

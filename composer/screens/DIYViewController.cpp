@@ -1,0 +1,581 @@
+#include "composer/screens/DIYViewController.h"
+
+#include "app/Greeting.h"
+#include "app/InterfaceSounds.h"
+#include "app/ThemeLibrary.h"
+#include "composer/AccessoryFiles.h"
+#include "composer/VoiceAndMusic.h"
+#include "composer/screens/ShareStandInViewController.h"
+#include "composer/screens/StripPicker.h"
+#include "composer/screens/WaveView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RotationGestureRecognizer.h"
+#include "platform/ui/Style.h"
+#include "ui_DIYViewController.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
+
+void describe(QWidget *control, const QString &name, const QString &description)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
+
+void setTabImages(platform::ui::Button *button, const char *normal, const char *selected)
+{
+    button->setImage(bundlePicture(normal));
+    button->setImage(bundlePicture(selected), platform::ui::Button::State::Selected);
+}
+
+// The picture a view shows while its animation stands still: the one it had reached.
+QImage currentPicture(const platform::ui::ImageView *view)
+{
+    const QList<QImage> &pictures = view->animationImages();
+    if (!view->isAnimating() || pictures.isEmpty())
+        return view->image();
+    return pictures.at(view->currentAnimationIndex() % pictures.size());
+}
+} // namespace
+
+DIYViewController::DIYViewController(const AppServices &services, QWidget *parent)
+    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(Greeting::voiceFilePath()))
+{
+    setObjectName(QStringLiteral("DIYViewController"));
+}
+
+DIYViewController::~DIYViewController()
+{
+    // Leaving while recording keeps no half file and no running timer.
+    m_voice->abandonRecording();
+    m_services.greeting.emptyAfterComposer();
+}
+
+void DIYViewController::loadView()
+{
+    Ui::DIYViewController layout;
+    layout.setupUi(this);
+    backgroundImageView = layout.backgroundImageView;
+    headImageView = layout.headImageView;
+    frameImageView = layout.frameImageView;
+    accessoriesImageView = layout.accessoriesImageView;
+    navBarView = layout.navBarView;
+    musicView = layout.musicView;
+    recordView = layout.recordView;
+    accessoriesView = layout.accessoriesView;
+    preView = layout.preView;
+    musicTabBtn = layout.musicTabBtn;
+    recordTabBtn = layout.recordTabBtn;
+    accessoriesTabBtn = layout.accessoriesTabBtn;
+    previewTabBtn = layout.previewTabBtn;
+    backBtn = layout.backBtn;
+    nextBtn = layout.nextBtn;
+    trashBtn = layout.trashBtn;
+    recordBtn = layout.recordBtn;
+    playBtn = layout.playBtn;
+    speedSlider = layout.speedSlider;
+    actIndicator = layout.actIndicator;
+
+    m_page = platform::ui::DesignPage::forCurrentDevice();
+    backgroundImageView->setGeometry(QRect(QPoint(), m_page.size().toSize()));
+    m_page.applyToDesigned(this);
+    m_homeCorner = accessoriesImageView->geometry().topLeft();
+
+    backgroundImageView->setImage(bundlePicture("composer_background.png"));
+    backBtn->setImage(bundlePicture("btn_back.png"));
+    nextBtn->setImage(bundlePicture("btn_next.png"));
+    trashBtn->setImage(bundlePicture("btn_trash.png"));
+    recordBtn->setImage(bundlePicture("btn_record.png"));
+    recordBtn->setImage(bundlePicture("btn_record_on.png"), platform::ui::Button::State::Selected);
+    setTabImages(musicTabBtn, "tab_music.png", "tab_music_on.png");
+    setTabImages(recordTabBtn, "tab_record.png", "tab_record_on.png");
+    setTabImages(accessoriesTabBtn, "tab_accessory.png", "tab_accessory_on.png");
+    setTabImages(previewTabBtn, "tab_preview.png", "tab_preview_on.png");
+    playBtn->setTitleColor(Qt::white);
+    playBtn->setTitle(VoiceAndMusic::countdownTitle(VoiceAndMusic::kCountdownStart - 1));
+    playBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout.speedLabel->setText(tr("速度"));
+    layout.speedLabel->setFont(platform::ui::style::font(m_page.length(13)));
+    playBtn->setFont(platform::ui::style::font(m_page.length(22), true));
+    // The layers only show; a drag anywhere on them reaches the screen itself.
+    for (QWidget *layer : std::initializer_list<QWidget *>{backgroundImageView, headImageView, frameImageView,
+                                                            accessoriesImageView, navBarView})
+        layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    describe(backBtn, tr("返回"), tr("回到拍摄头像"));
+    describe(nextBtn, tr("下一步"), tr("合成祝福视频并去分享"));
+    describe(trashBtn, tr("去掉饰品"), tr("去掉放上的饰品"));
+    describe(musicTabBtn, tr("音乐"), tr("选择背景音乐"));
+    describe(recordTabBtn, tr("录音"), tr("录一段祝福的话"));
+    describe(accessoriesTabBtn, tr("饰品"), tr("放上饰品，拖动、旋转、缩放"));
+    describe(previewTabBtn, tr("预览"), tr("预览动画并播放录音"));
+    describe(recordBtn, tr("录音"), tr("开始或停止录音，最长30秒"));
+    describe(playBtn, tr("剩余秒数"), tr("录音还剩的秒数"));
+    describe(speedSlider, tr("速度"), tr("调整播放速度"));
+
+    connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
+    connect(nextBtn, &QPushButton::clicked, this, [this] { nextStepAction(nextBtn); });
+    connect(trashBtn, &QPushButton::clicked, this, [this] {
+        removeAccessoriesAction(trashBtn);
+        accessoryTableViewController->nSelectNumber = -1;
+        accessoryTableViewController->reloadData();
+    });
+    connect(musicTabBtn, &QPushButton::clicked, this, [this] { musicTabAction(musicTabBtn); });
+    connect(recordTabBtn, &QPushButton::clicked, this, [this] { recordTabAction(recordTabBtn); });
+    connect(accessoriesTabBtn, &QPushButton::clicked, this, [this] { accessoriesTabAction(accessoriesTabBtn); });
+    connect(previewTabBtn, &QPushButton::clicked, this, [this] { previewTabAction(previewTabBtn); });
+    connect(recordBtn, &QPushButton::clicked, this, [this] {
+        if (m_voice->isRecording())
+            stopRecord(recordBtn);
+        else
+            startRecord(recordBtn);
+    });
+    connect(speedSlider, &QSlider::valueChanged, this, [this] { changeSpeedAction(speedSlider); });
+
+    connect(m_voice.get(), &VoiceAndMusic::countdownTitleChanged, playBtn, &platform::ui::Button::setTitle);
+    connect(m_voice.get(), &VoiceAndMusic::levelChanged, this, [this](float level) {
+        waveView->setX(level);
+        waveView->update();
+    });
+    connect(m_voice.get(), &VoiceAndMusic::recordingChanged, recordBtn, &platform::ui::Button::setSelected);
+    connect(m_voice.get(), &VoiceAndMusic::recordingTooShort, this, [] {
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("亲，录音太短啦！"));
+    });
+}
+
+void DIYViewController::viewDidLoad()
+{
+    m_voice->deleteRecordAudio();
+
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    const auto onAccessoriesTab = [this] { return m_tab == Tab::Accessories; };
+    m_rotation = new platform::ui::RotationGestureRecognizer(this, [this, onAccessoriesTab](auto *recognizer) {
+        using State = platform::ui::GestureRecognizer::State;
+        if (!onAccessoriesTab() || (recognizer->state() != State::Began && recognizer->state() != State::Changed))
+            return;
+        rotatePiece(recognizer->rotation());
+        recognizer->setRotation(0);
+    });
+    m_pinch = new platform::ui::PinchGestureRecognizer(this, [this, onAccessoriesTab](auto *recognizer) {
+        using State = platform::ui::GestureRecognizer::State;
+        if (!onAccessoriesTab() || (recognizer->state() != State::Began && recognizer->state() != State::Changed))
+            return;
+        scalePiece(recognizer->scale());
+        recognizer->setScale(1);
+    });
+
+    accessoriesImageView->hide();
+    bAccessorySelected = false;
+    oriAccessoryTransform = accessoriesImageView->transform();
+
+    initAudioSession();
+    initFirstImage();
+    m_services.greeting.emptyForComposer();
+    loadHeadGifAnimation();
+    loadFrameGifAnimation();
+
+    m_page.place(musicView, QRectF(0, 416, 320, 57));
+    m_page.place(recordView, QRectF(8, 416, 305, 57));
+    m_page.place(accessoriesView, QRectF(0, 416, 320, 57));
+    m_page.place(preView, QRectF(8, 416, 305, 57));
+
+    initAccessoryToolBar();
+    initMusicToolBar();
+    musicTabAction(musicTabBtn);
+}
+
+void DIYViewController::viewWillAppear(bool)
+{
+    actIndicator->stopAnimating();
+    actIndicator->hide();
+}
+
+void DIYViewController::initAudioSession()
+{
+    m_voice->initAudioSession();
+    waveView = new WaveView(QPointF(25, 150), m_page.scale(), this);
+    waveView->move(waveView->pos() + m_page.origin().toPoint());
+    waveView->show();
+    waveView->raise();
+}
+
+void DIYViewController::initFirstImage()
+{
+    if (!headImageView->animationImages().isEmpty())
+        headImageView->setImage(headImageView->animationImages().first());
+    else if (!m_services.greeting.headPictures->isEmpty())
+        headImageView->setImage(m_services.greeting.headPictures->at(0));
+    if (!frameImageView->animationImages().isEmpty())
+        frameImageView->setImage(frameImageView->animationImages().first());
+    else if (!m_services.greeting.framePictures->isEmpty())
+        frameImageView->setImage(m_services.greeting.framePictures->at(0));
+}
+
+namespace {
+void loadAnimation(platform::ui::ImageView *view, const QList<QImage> &pictures)
+{
+    view->setAnimationImages(pictures);
+    view->setAnimationDuration(pictures.size() * DIYViewController::kPictureSeconds);
+    view->setAnimationRepeatCount(0);
+    view->stopAnimating();
+}
+} // namespace
+
+void DIYViewController::loadHeadGifAnimation() { loadAnimation(headImageView, m_services.greeting.headPictures->snapshot()); }
+
+void DIYViewController::loadFrameGifAnimation()
+{
+    loadAnimation(frameImageView, m_services.greeting.framePictures->snapshot());
+}
+
+void DIYViewController::loadAcceessoryGifAnimation()
+{
+    loadAnimation(accessoriesImageView, m_services.greeting.accessoryPictures->snapshot());
+}
+
+void DIYViewController::playLayers(bool play)
+{
+    for (platform::ui::ImageView *view : {headImageView, frameImageView}) {
+        if (play)
+            view->startAnimating();
+        else
+            view->stopAnimating();
+    }
+}
+
+void DIYViewController::switchTab(Tab tab)
+{
+    InterfaceSounds::playFunctionSwitch(m_services.sounds);
+    m_tab = tab;
+    if (tab != Tab::Preview) {
+        m_voice->resumeMusic();
+        m_voice->stopVoicePlayback();
+        playLayers(tab != Tab::Accessories);
+        initFirstImage();
+    }
+    if (bAccessorySelected) {
+        accessoriesImageView->show();
+        accessoriesImageView->raise();
+        if (tab == Tab::Accessories) {
+            accessoriesImageView->setImage(currentPicture(accessoriesImageView));
+            accessoriesImageView->stopAnimating();
+        } else {
+            accessoriesImageView->startAnimating();
+        }
+    } else {
+        accessoriesImageView->hide();
+    }
+    const std::initializer_list<std::pair<QWidget *, platform::ui::Button *>> panels{
+        {musicView, musicTabBtn}, {recordView, recordTabBtn}, {accessoriesView, accessoriesTabBtn}, {preView, previewTabBtn}};
+    int index = 0;
+    for (const auto &[panel, button] : panels) {
+        const bool shown = index++ == int(tab);
+        panel->setVisible(shown);
+        button->setSelected(shown);
+    }
+    if (tab == Tab::Preview) {
+        playLayers(true);
+        soundAction(previewTabBtn);
+    }
+    waveView->raise();
+}
+
+void DIYViewController::musicTabAction(QObject *) { switchTab(Tab::Music); }
+void DIYViewController::recordTabAction(QObject *) { switchTab(Tab::Record); }
+void DIYViewController::accessoriesTabAction(QObject *) { switchTab(Tab::Accessories); }
+void DIYViewController::previewTabAction(QObject *) { switchTab(Tab::Preview); }
+
+void DIYViewController::changeSpeedAction(QObject *)
+{
+    platform::devLogf("speed = %f", double(speedSlider->value()) / 10.0);
+}
+
+void DIYViewController::showLoadingView()
+{
+    actIndicator->raise();
+    actIndicator->show();
+    actIndicator->startAnimating();
+    // Painted now: composing keeps the main thread busy.
+    actIndicator->repaint();
+}
+
+// ---- accessories ------------------------------------------------------------------------------
+
+QString DIYViewController::themeName() const { return ThemeLibrary::themeName(m_services.greeting.nThemeIndex); }
+
+void DIYViewController::initNotifications()
+{
+    auto &centre = platform::NotificationCenter::defaultCenter();
+    centre.addObserver(this, QStringLiteral("selectedAccessoryIndexNotification"),
+                       [this](const platform::Notification &n) { selectedAccessoryIndexAction(n); });
+    centre.addObserver(this, QStringLiteral("selectedMusicIndexNotification"),
+                       [this](const platform::Notification &n) { selectedMusicIndexAction(n); });
+}
+
+namespace {
+// A picker fills its panel as a strip of page-sized items.
+void placeStrip(StripPicker *picker, QWidget *panel, const platform::ui::DesignPage &page)
+{
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picker);
+    picker->setScale(page.scale());
+}
+} // namespace
+
+void DIYViewController::initAccessoryToolBar()
+{
+    initNotifications();
+    accessoryTableViewController = new AccessoryTableViewController(accessoriesView);
+    placeStrip(accessoryTableViewController, accessoriesView, m_page);
+    const QString name = themeName();
+    curAccessoryDict = name.isEmpty() ? ThemeFolders::FolderMap() : ThemeFolders::listSubfolders(name, QStringLiteral("饰品"));
+    accessoryTableViewController->accessoryDict() = curAccessoryDict;
+    accessoryTableViewController->updateLocalData(int(curAccessoryDict.size()));
+}
+
+void DIYViewController::initMusicToolBar()
+{
+    musicTableViewController = new MusicTableViewController(musicView);
+    placeStrip(musicTableViewController, musicView, m_page);
+    const QString name = themeName();
+    curMusicDict = name.isEmpty() ? ThemeFolders::FolderMap() : ThemeFolders::listMusic(name);
+    musicTableViewController->musicDict() = curMusicDict;
+    musicTableViewController->updateLocalData(int(curMusicDict.size()));
+}
+
+void DIYViewController::selectedAccessoryIndexAction(const platform::Notification &notification)
+{
+    platform::devLog(QStringLiteral("selectedAccessoryIndexAction"));
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    bAccessorySelected = true;
+    const QVariantList info = notification.userInfo.value(QStringLiteral("accessoryInfo"));
+    const int index = info.value(0).toInt();
+    const QString title = info.value(1).toString();
+    platform::devLogf("nTouchIndex = %d", index);
+    m_services.greeting.accessoryPictures->removeAll();
+
+    AccessoryTableViewController &picker = *accessoryTableViewController;
+    if (index == picker.nSelectNumber) {
+        removeAccessoriesAction(nullptr);
+        picker.nSelectNumber = -1;
+        picker.reloadData();
+        return;
+    }
+    picker.nSelectNumber = index;
+    picker.reloadData();
+    platform::devLog(QStringLiteral("Key = ") + title);
+
+    const QPointF homeCorner = m_homeCorner;
+    bool first = true;
+    for (const QString &path : AccessoryFiles::sequence(curAccessoryDict.value(title))) {
+        const QImage picture(path);
+        if (picture.isNull())
+            continue;
+        if (first) {
+            // Every new accessory starts untransformed at the home corner, at its picture's size.
+            const QSizeF size = QSizeF(picture.size()) * m_page.scale();
+            accessoriesImageView->setTransform(oriAccessoryTransform);
+            accessoriesImageView->setBoundsSize(size);
+            accessoriesImageView->setCenter(homeCorner + QPointF(size.width() / 2, size.height() / 2));
+            first = false;
+        }
+        m_services.greeting.accessoryPictures->append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    if (m_services.greeting.accessoryPictures->isEmpty()) {
+        // A folder without a single picture has nothing to place.
+        platform::devLog(QStringLiteral("accessory without pictures: ") + title);
+        removeAccessoriesAction(nullptr);
+        picker.nSelectNumber = -1;
+        picker.reloadData();
+        return;
+    }
+    accessoriesImageView->setImage(m_services.greeting.accessoryPictures->at(0));
+    addAccessoryAction(nullptr);
+}
+
+void DIYViewController::addAccessoryAction(QObject *)
+{
+    accessoriesImageView->show();
+    accessoriesImageView->raise();
+    waveView->raise();
+    loadAcceessoryGifAnimation();
+}
+
+void DIYViewController::removeAccessoriesAction(QObject *)
+{
+    accessoriesImageView->stopAnimating();
+    accessoriesImageView->hide();
+    bAccessorySelected = false;
+}
+
+void DIYViewController::rotatePiece(double rotation)
+{
+    if (m_tab != Tab::Accessories)
+        return;
+    QTransform t = accessoriesImageView->transform();
+    t.rotateRadians(rotation);
+    accessoriesImageView->setTransform(t);
+}
+
+void DIYViewController::scalePiece(double scale)
+{
+    if (m_tab != Tab::Accessories)
+        return;
+    QTransform t = accessoriesImageView->transform();
+    t.scale(scale, scale);
+    accessoriesImageView->setTransform(t);
+}
+
+void DIYViewController::dragPiece(QPointF previous, QPointF current, int tapCount)
+{
+    if (tapCount != 1 || m_tab != Tab::Accessories)
+        return;
+    QTransform t = accessoriesImageView->transform();
+    // The movement in the accessory's own (turned, scaled) coordinates, applied there: the
+    // accessory follows the pointer exactly at any angle and size.
+    const QTransform linear(t.m11(), t.m12(), t.m21(), t.m22(), 0, 0);
+    const QPointF movement = linear.inverted().map(current - previous);
+    t.translate(movement.x(), movement.y());
+    accessoriesImageView->setTransform(t);
+}
+
+void DIYViewController::mousePressEvent(QMouseEvent *event)
+{
+    m_tapCount = 1;
+    m_lastDragPoint = event->position();
+    event->accept();
+}
+
+void DIYViewController::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_tapCount = 2;
+    m_lastDragPoint = event->position();
+    event->accept();
+}
+
+void DIYViewController::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    dragPiece(m_lastDragPoint, event->position(), m_tapCount);
+    m_lastDragPoint = event->position();
+}
+
+std::optional<AccessoryPlacement> DIYViewController::accessoryPlacement() const
+{
+    if (!bAccessorySelected || accessoriesImageView->isHidden())
+        return std::nullopt;
+    const double s = m_page.scale();
+    const QTransform t = accessoriesImageView->transform();
+    AccessoryPlacement placement;
+    placement.center = m_page.unmap(accessoriesImageView->center());
+    placement.size = accessoriesImageView->boundsSize() / s;
+    placement.transform = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx() / s, t.dy() / s);
+    return placement;
+}
+
+QRectF DIYViewController::frameViewRect() const { return m_page.unmap(QRectF(frameImageView->geometry())); }
+
+// ---- music and voice -------------------------------------------------------------------------
+
+void DIYViewController::selectedMusicIndexAction(const platform::Notification &notification)
+{
+    platform::devLog(QStringLiteral("selectedMusicIndexAction"));
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    const QVariantList info = notification.userInfo.value(QStringLiteral("musicInfo"));
+    const int index = info.value(0).toInt();
+    const QString title = info.value(1).toString();
+    platform::devLogf("nTouchIndex = %d", index);
+    platform::devLog(QStringLiteral("Key = ") + title);
+    musicTableViewController->nSelectNumber = index;
+    musicTableViewController->reloadData();
+    const QString key = MusicFiles::key(title);
+    platform::devLog(key);
+    const QStringList paths = curMusicDict.value(key);
+    platform::devLogf("count = %d", int(paths.size()));
+    if (!paths.isEmpty()) {
+        platform::devLog(paths.first());
+        m_voice->playBackgroundMusic(paths.first());
+    }
+}
+
+void DIYViewController::startRecord(QObject *) { m_voice->startRecord(); }
+void DIYViewController::stopRecord(QObject *) { m_voice->stopRecord(); }
+void DIYViewController::soundAction(QObject *) { m_voice->soundAction(); }
+
+// ---- leaving ----------------------------------------------------------------------------------
+
+void DIYViewController::nextStepAction(QObject *)
+{
+    // A recording still running ends here, under the same length rule as a stop.
+    if (m_voice->isRecording())
+        stopRecord(nullptr);
+    m_voice->stopMusic();
+    m_voice->stopVoicePlayback();
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    if (!QFileInfo::exists(Greeting::voiceFilePath())) {
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("亲，您还没有录音哦！"));
+        recordTabAction(recordTabBtn);
+        return;
+    }
+    Greeting &greeting = m_services.greeting;
+    if (greeting.readyPictures->isEmpty()) {
+        // Composing needs a head frame and a frame picture; an empty result must not go on.
+        if (greeting.headPictures->isEmpty() || greeting.framePictures->isEmpty()) {
+            platform::devLog(QStringLiteral("next step refused: nothing to compose"));
+            platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(),
+                                               tr("亲，没有可以合成的画面了，请返回重新拍摄头像！"));
+            return;
+        }
+        showLoadingView();
+        FrameComposition composition({greeting.headPictures, greeting.framePictures, greeting.accessoryPictures,
+                                      greeting.headFramePictures, greeting.readyPictures},
+                                     frameViewRect(), accessoryPlacement());
+        const QList<QImage> accessory = greeting.accessoryPictures->snapshot();
+        const qsizetype made = std::max(greeting.headPictures->count(), greeting.framePictures->count());
+        composition.combineHeadFrameImage();
+        composition.combineReadyImage();
+        // The accessory view is left on the last picture the composition used.
+        if (!accessory.isEmpty() && composition.accessory())
+            accessoriesImageView->setImage(accessory.at((std::max<qsizetype>(made, accessory.size()) - 1) % accessory.size()));
+    } else {
+        showLoadingView();
+        platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
+    }
+    pushShareScreen();
+}
+
+void DIYViewController::pushShareScreen()
+{
+    auto *share = new ShareStandInViewController(m_services);
+    if (!navigationController()) {
+        share->deleteLater();
+        return;
+    }
+    navigationController()->pushViewController(share, true);
+}
+
+void DIYViewController::backAction(QObject *)
+{
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    showLoadingView();
+    m_voice->abandonRecording();
+    m_voice->stopMusic();
+    m_voice->stopVoicePlayback();
+    if (navigationController())
+        navigationController()->popViewController(true);
+}
