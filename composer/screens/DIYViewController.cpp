@@ -164,16 +164,19 @@ void DIYViewController::viewDidLoad()
     const auto onAccessoriesTab = [this] { return m_tab == Tab::Accessories; };
     m_rotation = new platform::ui::RotationGestureRecognizer(this, [this, onAccessoriesTab](auto *recognizer) {
         using State = platform::ui::GestureRecognizer::State;
-        if (!onAccessoriesTab() || (recognizer->state() != State::Began && recognizer->state() != State::Changed))
+        if (recognizer->state() != State::Began && recognizer->state() != State::Changed)
             return;
-        rotatePiece(recognizer->rotation());
+        // Spent on every tab, so a turn made elsewhere is not carried over to the accessories tab.
+        if (onAccessoriesTab())
+            rotatePiece(recognizer->rotation());
         recognizer->setRotation(0);
     });
     m_pinch = new platform::ui::PinchGestureRecognizer(this, [this, onAccessoriesTab](auto *recognizer) {
         using State = platform::ui::GestureRecognizer::State;
-        if (!onAccessoriesTab() || (recognizer->state() != State::Began && recognizer->state() != State::Changed))
+        if (recognizer->state() != State::Began && recognizer->state() != State::Changed)
             return;
-        scalePiece(recognizer->scale());
+        if (onAccessoriesTab())
+            scalePiece(recognizer->scale());
         recognizer->setScale(1);
     });
 

@@ -1,0 +1,450 @@
+// The composer screen driven as a user would: tabs, accessory strip and gestures, recording,
+// next and back.
+#include "composer/VoiceAndMusic.h"
+#include "composer/screens/DIYViewController.h"
+#include "composer/screens/ShareStandInViewController.h"
+#include "composer/screens/StripPicker.h"
+#include "composer/screens/WaveView.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Window.h"
+#include "support_composer.h"
+#include "support_signal.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <numbers>
+
+using platform::ui::AlertView;
+
+namespace {
+
+void tapItem(DIYViewController *composer, const QString &name)
+{
+    auto *item = composer->findChild<QAbstractButton *>(name);
+    QVERIFY2(item, qPrintable(name));
+    item->click();
+}
+
+// Shift+wheel turns (15 degrees a notch), Ctrl+wheel pinches (x 1.1 a notch), at the centre of the window.
+void wheel(platform::ui::Window *window, Qt::KeyboardModifiers modifiers, int notches)
+{
+    QWindow *handle = window->windowHandle();
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent event(at, handle->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(handle, &event);
+    }
+}
+
+// A press (or a double-click's second press) at `from`, moves to `to`, release.
+void drag(QWidget *widget, QPointF from, QPointF to, bool doubleTap = false)
+{
+    const auto send = [widget](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    if (doubleTap) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
+    } else {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    }
+    for (int step = 1; step <= 5; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 5.0, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+double angleOf(const QTransform &t) { return std::atan2(t.m12(), t.m11()); }
+double scaleOf(const QTransform &t) { return std::hypot(t.m11(), t.m12()); }
+
+// Mean absolute difference per channel over two pictures of one size.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+class ComposerScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        while (AlertView *alert = AlertView::visibleAlert())
+            alert->pressButton(0);
+    }
+
+    void opensOnTheMusicTabWithoutAVoiceFile()
+    {
+        ComposerFixture::writeVoice(4); // left by an earlier run
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        QCOMPARE(f.topScreen(), c);
+        QCOMPARE(c->currentTab(), DIYViewController::Tab::Music);
+        QVERIFY(c->musicTabBtn->isSelected() && !c->recordTabBtn->isSelected());
+        QVERIFY(c->musicView->isVisible() && !c->recordView->isVisible() && !c->accessoriesView->isVisible());
+        QVERIFY(c->headImageView->isAnimating() && c->frameImageView->isAnimating());
+        QVERIFY(!c->accessoriesImageView->isVisible());
+        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        // One cycle per list at 0.15 s a picture.
+        QCOMPARE(c->headImageView->animationDuration(), 5 * 0.15);
+        QCOMPARE(c->frameImageView->animationDuration(), 3 * 0.15);
+        // The strips: folder names sorted, music without its extension.
+        QCOMPARE(c->accessoryTableViewController->tmpKeyArr, (QStringList{"bow", "empty"}));
+        QCOMPARE(c->findChild<QLabel *>(QStringLiteral("musicTitle0"))->text(), QStringLiteral("song"));
+    }
+
+    // Which layer animates and which player runs on each tab, with music and an accessory.
+    void tabTable()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        tapItem(c, QStringLiteral("musicItem0"));
+        QVERIFY(c->voice().bgPlayer() && c->voice().bgPlayer()->isPlaying());
+        c->accessoriesTabAction(nullptr);
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        QVERIFY(ComposerFixture::writeVoice(4));
+
+        struct Row
+        {
+            DIYViewController::Tab tab;
+            platform::ui::Button *button;
+            QWidget *panel;
+            bool layersAnimate, accessoryAnimates, music, voice;
+        };
+        const QList<Row> rows{
+            {DIYViewController::Tab::Preview, c->previewTabBtn, c->preView, true, true, false, true},
+            {DIYViewController::Tab::Music, c->musicTabBtn, c->musicView, true, true, true, false},
+            {DIYViewController::Tab::Accessories, c->accessoriesTabBtn, c->accessoriesView, false, false, true, false},
+            {DIYViewController::Tab::Preview, c->previewTabBtn, c->preView, true, true, false, true},
+            {DIYViewController::Tab::Record, c->recordTabBtn, c->recordView, true, true, true, false},
+        };
+        for (const Row &row : rows) {
+            const int sounds = int(f.sounds.played.size());
+            row.button->click();
+            const QByteArray tab = row.button->objectName().toUtf8();
+            QCOMPARE(f.sounds.played.size(), sounds + 1);
+            QVERIFY2(f.sounds.played.last().endsWith(QStringLiteral("功能切换按钮.mp3")), tab);
+            QCOMPARE(c->currentTab(), row.tab);
+            for (platform::ui::Button *b : {c->musicTabBtn, c->recordTabBtn, c->accessoriesTabBtn, c->previewTabBtn})
+                QCOMPARE(b->isSelected(), b == row.button);
+            for (QWidget *panel : {c->musicView, c->recordView, c->accessoriesView, c->preView})
+                QCOMPARE(panel->isVisible(), panel == row.panel);
+            QVERIFY2(c->headImageView->isAnimating() == row.layersAnimate, tab);
+            QVERIFY2(c->frameImageView->isAnimating() == row.layersAnimate, tab);
+            QVERIFY2(c->accessoriesImageView->isVisible(), tab);
+            QVERIFY2(c->accessoriesImageView->isAnimating() == row.accessoryAnimates, tab);
+            QVERIFY2(c->voice().bgPlayer()->isPlaying() == row.music, tab);
+            const bool voice = c->voice().recordAudioPlayer() && c->voice().recordAudioPlayer()->isPlaying();
+            QVERIFY2(voice == row.voice, tab);
+            if (!row.layersAnimate) {
+                QCOMPARE(c->headImageView->image(), ComposerFixture::headFrame(0));
+                QCOMPARE(c->frameImageView->image(), ComposerFixture::framePicture(0));
+            }
+        }
+    }
+
+    void choosingAndRemovingAnAccessory()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        c->accessoriesTabAction(nullptr);
+        const QPointF home = c->accessoriesImageView->geometry().topLeft();
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        // Thumbnail and notes are not pictures of the sequence: 1.png, 2.png.
+        QCOMPARE(f.greeting.accessoryPictures->count(), 2);
+        QCOMPARE(f.greeting.accessoryPictures->at(1), ComposerFixture::bowPicture(1));
+        QVERIFY(c->accessoriesImageView->isVisible());
+        QCOMPARE(c->accessoriesImageView->boundsSize(), QSizeF(60, 40));
+        QCOMPARE(c->accessoriesImageView->geometry().topLeft(), home.toPoint());
+        QCOMPARE(c->accessoryTableViewController->nSelectNumber, 0);
+
+        // Placed, moved, turned; tapped again it goes; once more it comes back untouched.
+        drag(c, QPointF(100, 100), QPointF(140, 130));
+        wheel(f.window(), Qt::ShiftModifier, 2);
+        QVERIFY(!c->accessoriesImageView->transform().isIdentity());
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        QVERIFY(!c->accessoriesImageView->isVisible());
+        QVERIFY(!c->bAccessorySelected);
+        QCOMPARE(c->accessoryTableViewController->nSelectNumber, -1);
+        QVERIFY(!c->accessoryPlacement());
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        QVERIFY(c->accessoriesImageView->transform().isIdentity());
+        QCOMPARE(c->accessoriesImageView->geometry().topLeft(), home.toPoint());
+
+        // A folder with no picture of its own places nothing.
+        tapItem(c, QStringLiteral("accessoryItem1"));
+        QVERIFY(!c->accessoriesImageView->isVisible());
+        QVERIFY(f.greeting.accessoryPictures->isEmpty());
+        QCOMPARE(c->accessoryTableViewController->nSelectNumber, -1);
+        QVERIFY(!c->accessoryPlacement());
+    }
+
+    void gesturesActOnlyOnTheAccessoriesTab()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        c->accessoriesTabAction(nullptr);
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        for (auto tab : {&DIYViewController::musicTabAction, &DIYViewController::recordTabAction,
+                         &DIYViewController::previewTabAction}) {
+            (c->*tab)(nullptr);
+            drag(c, QPointF(100, 100), QPointF(150, 120));
+            wheel(f.window(), Qt::ShiftModifier, 2);
+            wheel(f.window(), Qt::ControlModifier, 3);
+            QVERIFY(c->accessoriesImageView->transform().isIdentity());
+        }
+
+        c->accessoriesTabAction(nullptr);
+        // Turn and pinch in one go: both apply.
+        wheel(f.window(), Qt::ShiftModifier, 2);
+        wheel(f.window(), Qt::ControlModifier, 4);
+        const QTransform turned = c->accessoriesImageView->transform();
+        QVERIFY2(std::abs(angleOf(turned) - std::numbers::pi / 6) < 1e-6, qPrintable(QString::number(angleOf(turned))));
+        QVERIFY(std::abs(scaleOf(turned) - std::pow(1.1, 4)) < 1e-6);
+
+        // A drag that began as a double tap does nothing; a single one moves the accessory
+        // by exactly the pointer's travel, whatever its turn and size.
+        const QPointF before = c->accessoriesImageView->frame().center();
+        drag(c, QPointF(100, 100), QPointF(160, 140), true);
+        QCOMPARE(c->accessoriesImageView->transform(), turned);
+        drag(c, QPointF(100, 100), QPointF(160, 140));
+        const QPointF moved = c->accessoriesImageView->frame().center() - before;
+        QVERIFY2(std::abs(moved.x() - 60) < 1e-6 && std::abs(moved.y() - 40) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+        QVERIFY(std::abs(angleOf(c->accessoriesImageView->transform()) - std::numbers::pi / 6) < 1e-6);
+    }
+
+    // Through the file microphone: 2 s is thrown away with the alert, 5 s is kept.
+    void shortRecordingsAreDeleted_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("2 s") << 2000 << false;
+        QTest::newRow("5 s") << 5000 << true;
+    }
+    void shortRecordingsAreDeleted()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
+        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 20), 2, 44100, SF_FORMAT_WAV));
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        DIYViewController *c = f.composer;
+        c->recordTabAction(nullptr);
+        c->recordBtn->click();
+        QVERIFY(c->voice().isRecording());
+        QVERIFY(c->recordBtn->isSelected());
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, c->recordBtn, &QAbstractButton::click);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), milliseconds + 10000);
+        QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
+        QCOMPARE(c->waveView->barLength(), 0.0);
+        QCOMPARE(QFileInfo::exists(Greeting::voiceFilePath()), kept);
+        AlertView *alert = AlertView::visibleAlert();
+        QCOMPARE(bool(alert), !kept);
+        if (alert)
+            QCOMPARE(alert->message(), QStringLiteral("亲，录音太短啦！"));
+        if (kept) {
+            const signal::Recording take = signal::read(Greeting::voiceFilePath());
+            QCOMPARE(take.sampleRate, 44100);
+            QCOMPARE(take.channels, 2);
+            QVERIFY2(std::abs(take.duration() - 5.0) <= 0.3, qPrintable(QString::number(take.duration())));
+        }
+    }
+
+    // The countdown reads 29" at once and 00" last, and the 30th tick ends the recording
+    // (the ticks are fired here rather than waited for).
+    void stopsByItselfAfterThirtyTicks()
+    {
+        QTemporaryDir dir;
+        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
+        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 5), 2, 44100, SF_FORMAT_WAV));
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        DIYViewController *c = f.composer;
+        QSignalSpy titles(&c->voice(), &VoiceAndMusic::countdownTitleChanged);
+        c->startRecord(nullptr);
+        QCOMPARE(c->playBtn->title(), QStringLiteral("29\""));
+        for (int tick = 1; tick < 30; ++tick) {
+            QVERIFY2(c->voice().isRecording(), qPrintable(QString::number(tick)));
+            c->voice().recordTimer()->fire();
+        }
+        QCOMPARE(c->playBtn->title(), QStringLiteral("00\""));
+        QVERIFY(c->voice().isRecording());
+        c->voice().recordTimer()->fire();
+        QVERIFY(!c->voice().isRecording());
+        QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
+        QCOMPARE(c->voice().nSecondTime, VoiceAndMusic::kCountdownStart);
+        QStringList shown;
+        for (const QList<QVariant> &title : titles)
+            shown.append(title.first().toString());
+        QCOMPARE(shown.size(), 30);
+        QCOMPARE(shown.at(0), QStringLiteral("29\""));
+        QCOMPARE(shown.at(19), QStringLiteral("10\""));
+        QCOMPARE(shown.at(20), QStringLiteral("09\""));
+        QCOMPARE(shown.last(), QStringLiteral("00\""));
+    }
+
+    void levelBarLength_data()
+    {
+        QTest::addColumn<float>("decibels");
+        QTest::addColumn<int>("length");
+        QTest::newRow("-10 dB") << -10.0f << 90;
+        QTest::newRow("0 dB") << 0.0f << 120;
+        QTest::newRow("-40 dB") << -40.0f << 0;
+        QTest::newRow("-50 dB") << -50.0f << 0;
+    }
+    void levelBarLength()
+    {
+        QFETCH(float, decibels);
+        QFETCH(int, length);
+        ComposerFixture f;
+        WaveView *bar = f.composer->waveView;
+        bar->setX(VoiceAndMusic::levelFor(decibels));
+        QCOMPARE(bar->barLength(), double(length));
+        // Drawn: yellow rows from the bottom up, half the stroke's width across.
+        const QImage drawn = bar->grab().toImage();
+        int rows = 0;
+        int columns = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            rows += drawn.pixelColor(25, y) == QColor(255, 255, 0) ? 1 : 0;
+        for (int x = 0; x < drawn.width(); ++x)
+            columns += drawn.pixelColor(x, drawn.height() - 1) == QColor(255, 255, 0) ? 1 : 0;
+        QCOMPARE(rows, length);
+        QCOMPARE(columns, length ? 50 : 0);
+        if (length)
+            QCOMPARE(drawn.pixelColor(25, drawn.height() - 1), QColor(255, 255, 0));
+    }
+
+    void nextWithoutARecordingAsksForOne()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        c->nextBtn->click();
+        AlertView *alert = AlertView::visibleAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("提示信息"));
+        QCOMPARE(alert->message(), QStringLiteral("亲，您还没有录音哦！"));
+        QCOMPARE(c->currentTab(), DIYViewController::Tab::Record);
+        QCOMPARE(f.topScreen(), c);
+        QCOMPARE(f.greeting.headPictures->count(), 5);
+    }
+
+    // The final pictures hold the accessory where the accessories tab showed it.
+    void finalPictureMatchesTheScreen()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        c->accessoriesTabAction(nullptr);
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        wheel(f.window(), Qt::ShiftModifier, 2);
+        wheel(f.window(), Qt::ControlModifier, 3);
+        drag(c, QPointF(100, 100), QPointF(170, 210));
+        const QRect frameRect = c->frameImageView->geometry();
+        c->waveView->hide();
+        const QImage onScreen = c->grab(frameRect).toImage();
+        c->waveView->show();
+
+        QVERIFY(ComposerFixture::writeVoice(4));
+        c->nextBtn->click();
+        auto *share = qobject_cast<ShareStandInViewController *>(f.topScreen());
+        QVERIFY(share);
+        QCOMPARE(f.greeting.readyPictures->count(), 5);
+        const QImage first = f.greeting.readyPictures->at(0);
+        QCOMPARE(first.size(), frameRect.size());
+        const double difference = meanDifference(first, onScreen);
+        QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+        // The accessory is really in it: the plain head frame under the frame differs a lot.
+        QImage without(frameRect.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter(&without).drawImage(without.rect(), ComposerFixture::headFrame(0));
+        QVERIFY(meanDifference(first, without) > difference + 3.0);
+        QCOMPARE(share->countLabel->text(), QStringLiteral("5 张画面"));
+    }
+
+    // Back from the share screen with everything consumed: no empty list goes on.
+    void nothingToComposeStays()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        QVERIFY(ComposerFixture::writeVoice(4));
+        c->nextBtn->click();
+        QVERIFY(qobject_cast<ShareStandInViewController *>(f.topScreen()));
+        QCOMPARE(f.greeting.readyPictures->count(), 5);
+        qobject_cast<ShareStandInViewController *>(f.topScreen())->backBtn->click();
+        QTRY_COMPARE(f.topScreen(), c);
+        f.greeting.emptyAfterShare(); // what the share screen leaves
+        c->nextBtn->click();
+        AlertView *alert = AlertView::visibleAlert();
+        QVERIFY(alert);
+        QCOMPARE(f.topScreen(), c);
+        QVERIFY(f.greeting.readyPictures->isEmpty());
+    }
+
+    void leavingWhileRecordingKeepsNothing()
+    {
+        QTemporaryDir dir;
+        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
+        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 10), 2, 44100, SF_FORMAT_WAV));
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        QPointer<DIYViewController> c = f.composer;
+        c->recordTabAction(nullptr);
+        c->recordBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(c->voice().recorder()->currentTime() > 0.5, 10000);
+        QPointer<platform::Timer> countdown = c->voice().recordTimer();
+        QPointer<platform::Timer> level = c->voice().levelTimer();
+        c->backBtn->click();
+        QVERIFY(!c || !c->voice().isRecording());
+        QTRY_VERIFY(!c);
+        QTRY_VERIFY(!countdown && !level);
+        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(f.greeting.headPictures->isEmpty()); // the composer's lists went with it
+        QVERIFY(!AlertView::visibleAlert());
+    }
+
+    void rendersOnEveryDevice()
+    {
+        for (const QString device : {"phone", "phone5", "pad"}) {
+            ComposerFixture f(device);
+            DIYViewController *c = f.composer;
+            QCOMPARE(c->geometry(), f.window()->rect());
+            QCOMPARE(c->frameViewRect(), QRectF(8, 48, 240, 360));
+            c->accessoriesTabAction(nullptr);
+            tapItem(c, QStringLiteral("accessoryItem0"));
+            QCOMPARE(c->accessoryPlacement()->size, QSizeF(60, 40));
+            const QString out = QStringLiteral(MIRAVELT_BUILD_DIR "/test-shots/composer-%1.png").arg(device);
+            QDir().mkpath(QFileInfo(out).path());
+            f.window()->grab().save(out);
+        }
+    }
+};
+
+QTEST_MAIN(ComposerScreenTest)
+#include "test_composer_screen.moc"
