@@ -44,6 +44,8 @@ void HeadFrameCapture::setupCaptureSession()
     m_session->addOutput(m_output);
     m_output->setSampleBufferDelegate(this, m_queue.get());
     m_session->startRunning();
+    // Every appearance starts the count display over.
+    setShownRemaining(kHeadFrameLimit);
 }
 
 bool HeadFrameCapture::useCamera(bool front)

@@ -14,6 +14,7 @@
 #include "resources/ResourcesInit.h"
 #endif
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -64,7 +65,10 @@ ComposerFixture::ComposerFixture(const QString &device, int headFrames, int fram
 
 ComposerFixture::~ComposerFixture()
 {
+    // Screens popped earlier go first: they empty the greeting's lists as they go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::Settings::instance().reset();
     platform::DeviceFacts::current().setModelName(QStringLiteral("phone"));
 }
