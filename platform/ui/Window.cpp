@@ -134,11 +134,15 @@ QImage Window::snapshot()
     if (!hold)
         return grab().toImage();
     repaint();
-    QGuiApplication::sync();
     const QImage image = grab().toImage();
+    // Handing the picture over runs the event loop: an animation or a camera picture due then
+    // must not paint a later state than the one grabbed.
+    setUpdatesEnabled(false);
+    QGuiApplication::sync();
     std::fprintf(stderr, "snapshot held: %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
     std::fflush(stderr);
     ::raise(SIGSTOP);
+    setUpdatesEnabled(true);
     return image;
 }
 

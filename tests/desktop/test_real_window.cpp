@@ -57,7 +57,8 @@ private slots:
         app.holdAtSnapshots();
         QVERIFY(app.start({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--device"), device,
                            QStringLiteral("--home"), home.path(), QStringLiteral("--screenshots"), shots.path(),
-                           QStringLiteral("--script"), demo, QStringLiteral("--server"), server.baseUrl()},
+                           QStringLiteral("--script"), demo, QStringLiteral("--server"), server.baseUrl(),
+                           QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")},
                           x.environment()));
 
         struct Moment

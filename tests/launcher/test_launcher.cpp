@@ -118,14 +118,16 @@ private slots:
             runs.push_back(std::make_unique<Run>());
             Run &run = *runs.back();
             run.start({QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
-                       QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script});
+                       QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script,
+                       QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")});
         }
         for (int i = 0; i < devices.size(); ++i) {
             const auto &[device, size] = devices[i];
             Run &run = *runs[size_t(i)];
             QVERIFY2(run.finish(150000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
             for (const QString &name : {QStringLiteral("themes-page-1"), QStringLiteral("frames-page-1"),
-                                        QStringLiteral("frame-chosen")}) {
+                                        QStringLiteral("frame-chosen"), QStringLiteral("composer-accessory-placed"),
+                                        QStringLiteral("composed")}) {
                 const QImage shot = run.screenshot(name);
                 QVERIFY2(!shot.isNull(), qPrintable(device + QLatin1Char(' ') + name));
                 QCOMPARE(shot.size() / shot.devicePixelRatio(), size);

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/script/RoomSpeaker.h"
 #include "platform/ui/script/ScreenshotRecorder.h"
 
 #include <QAbstractButton>
@@ -44,6 +45,7 @@ struct StepSpec
 constexpr StepSpec kSteps[] = {
     {"tap", "p", "tap PATH"},
     {"drag", "pnn", "drag PATH DX DY"},
+    {"swipe", "pnn", "swipe PATH FX FY"},
     {"turn", "pn", "turn PATH DEGREES"},
     {"pinch", "pf", "pinch PATH FACTOR"},
     {"wait-screen", "s?S", "wait-screen CLASSNAME [SECONDS]"},
@@ -57,6 +59,8 @@ constexpr StepSpec kSteps[] = {
     {"foreground", "", "foreground"},
     {"quit", "", "quit"},
     {"expect-text", "ps", "expect-text PATH TEXT"},
+    {"wait-text", "ps?S", "wait-text PATH TEXT [SECONDS]"},
+    {"play-tone", "nS", "play-tone HZ SECONDS"},
 };
 
 const StepSpec *specOf(const QString &command)
@@ -368,6 +372,8 @@ void ScriptRunner::finish(int exitCode)
     m_onTimer = nullptr;
     m_check = nullptr;
     m_running = false;
+    if (m_speaker)
+        m_speaker->stop();
     emit finished(exitCode);
 }
 
@@ -405,6 +411,41 @@ bool ScriptRunner::execute(const ScriptStep &step)
         return tap(args.at(0));
     if (command == QLatin1String("drag"))
         return drag(args.at(0), std::clamp(*number(args.at(1)), -1e6, 1e6), std::clamp(*number(args.at(2)), -1e6, 1e6));
+    if (command == QLatin1String("swipe")) {
+        // Fractions of the control's own size: one page of a paged list on any device.
+        const Found found = find(args.at(0));
+        if (!found.widget)
+            return fail(found.error);
+        const double fx = std::clamp(*number(args.at(1)), -100.0, 100.0);
+        const double fy = std::clamp(*number(args.at(2)), -100.0, 100.0);
+        return drag(args.at(0), fx * found.widget->width(), fy * found.widget->height());
+    }
+    if (command == QLatin1String("wait-text")) {
+        const QString path = args.at(0);
+        const QString text = args.at(1);
+        waitFor(seconds(2), [path, text](QString *state) {
+            const Found found = find(path);
+            if (!found.widget) {
+                *state = found.error;
+                return false;
+            }
+            const std::optional<QString> shown = textOf(found.widget);
+            *state = shown ? QStringLiteral("text is '%1'").arg(*shown) : QStringLiteral("'%1' shows no text").arg(path);
+            return shown == text;
+        });
+        return false;
+    }
+    if (command == QLatin1String("play-tone")) {
+        const double hz = std::clamp(*number(args.at(0)), 20.0, 20000.0);
+        const double length = std::clamp(*number(args.at(1)), 0.0, 600.0);
+        if (!m_speaker)
+            m_speaker = new RoomSpeaker(this);
+        QString why;
+        // A machine without a sound server still runs the rest of the script.
+        if (!m_speaker->playTone(hz, length, &why))
+            platform::devLogWarning(QStringLiteral("play-tone: ") + why);
+        return true;
+    }
     if (command == QLatin1String("turn")) {
         // Eighths of a degree, as a wheel reports them, sent a notch at a time.
         qint64 units = std::llround(std::clamp(*number(args.at(1)), -1e9, 1e9) * 8.0);
@@ -602,18 +643,23 @@ bool ScriptRunner::expectText(const QString &path, const QString &text)
     const Found found = find(path);
     if (!found.widget)
         return fail(found.error);
-    QString actual;
-    if (auto *label = qobject_cast<QLabel *>(found.widget))
-        actual = label->text();
-    else if (auto *button = qobject_cast<QAbstractButton *>(found.widget))
-        actual = button->text();
-    else if (auto *edit = qobject_cast<QLineEdit *>(found.widget))
-        actual = edit->text();
-    else
+    const std::optional<QString> actual = textOf(found.widget);
+    if (!actual)
         return fail(QStringLiteral("'%1' is a %2, which shows no text").arg(path, shortClassName(found.widget)));
-    if (actual != text)
-        return fail(QStringLiteral("text is '%1', expected '%2'").arg(actual, text));
+    if (*actual != text)
+        return fail(QStringLiteral("text is '%1', expected '%2'").arg(*actual, text));
     return true;
+}
+
+std::optional<QString> ScriptRunner::textOf(const QWidget *widget)
+{
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    return std::nullopt;
 }
 
 bool ScriptRunner::pressAlert(const QString &title)

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace platform::ui {
 
+class RoomSpeaker;
+
 class ScreenshotRecorder;
 
 // One line of a script: the step's name and its arguments, quotes removed.
@@ -79,6 +81,8 @@ private:
     bool drag(const QString &path, double dx, double dy);
     bool wheel(const QString &path, const QList<int> &deltas, Qt::KeyboardModifiers modifiers);
     bool expectText(const QString &path, const QString &text);
+    // What a label, button or text field shows; none for other controls.
+    static std::optional<QString> textOf(const QWidget *widget);
     bool pressAlert(const QString &title);
     bool screenshot(const QString &name);
 
@@ -88,6 +92,7 @@ private:
 
     QString m_path;
     QPointer<ScreenshotRecorder> m_recorder;
+    RoomSpeaker *m_speaker = nullptr; // made by the first play-tone
     QList<ScriptStep> m_steps;
     qsizetype m_index = 0;
     bool m_running = false;
