@@ -18,6 +18,8 @@
 #include "support_capture.h"
 
 #include <QLabel>
+#include <QMediaDevices>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +102,27 @@ private slots:
         QVERIFY(s->flashBtn->isVisible());
         s->changeCameraBtn->click();
         QVERIFY(!s->flashBtn->isVisible());
+    }
+
+    // No camera at all: the frame still shows, over a plain background.
+    void withoutACameraTheFrameStillShows()
+    {
+        if (!QMediaDevices::videoInputs().isEmpty())
+            QSKIP("this machine has a camera");
+        CaptureFixture f;
+        platform::Settings::instance().setValue("camera", QString());
+        f.greeting.framePictures->removeAll();
+        QImage frame(320, 480, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        QPainter(&frame).fillRect(0, 0, 320, 40, QColor(200, 20, 20));
+        f.greeting.framePictures->append(frame);
+        auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds});
+        f.navigation->pushViewController(screen, false);
+        const QImage shot = screen->grab().toImage();
+        QCOMPARE(shot.pixelColor(160, 20), QColor(200, 20, 20));
+        const QColor middle = shot.pixelColor(160, 240);
+        QVERIFY2(middle.alpha() == 255 && middle.red() == middle.green() && middle.green() == middle.blue(),
+                 qPrintable(middle.name()));
     }
 
     void tallPhoneHasATallerLivePicture()

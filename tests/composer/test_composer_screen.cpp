@@ -12,6 +12,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/StripView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "support_composer.h"
@@ -175,7 +176,17 @@ private slots:
         DIYViewController *c = f.composer;
         c->accessoriesTabAction(nullptr);
         const QPointF home = c->accessoriesImageView->geometry().topLeft();
+        QList<platform::Notification> posted;
+        QObject observer;
+        for (const char *name : {"selectedAccessoryIndexNotification", "selectedMusicIndexNotification"})
+            platform::NotificationCenter::defaultCenter().addObserver(
+                &observer, QString::fromLatin1(name), [&posted](const platform::Notification &n) { posted.append(n); });
+        tapItem(c, QStringLiteral("musicItem0"));
         tapItem(c, QStringLiteral("accessoryItem0"));
+        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted.at(0).userInfo.value(QStringLiteral("musicInfo")), (QVariantList{0, QStringLiteral("song")}));
+        QCOMPARE(posted.at(1).userInfo.value(QStringLiteral("accessoryInfo")), (QVariantList{0, QStringLiteral("bow")}));
+        QVERIFY(qobject_cast<platform::ui::StripItemCell *>(posted.at(1).object));
         // Thumbnail and notes are not pictures of the sequence: 1.png, 2.png.
         QCOMPARE(f.greeting.accessoryPictures->count(), 2);
         QCOMPARE(f.greeting.accessoryPictures->at(1), ComposerFixture::bowPicture(1));
