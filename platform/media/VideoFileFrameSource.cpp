@@ -4,10 +4,15 @@
 
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 #include <QVideoSink>
 
 namespace platform {
+
+namespace {
+constexpr int kMostRestarts = 5;
+}
 
 VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
     : FrameSource(parent), m_path(path), m_sink(std::make_unique<QVideoSink>()),
@@ -24,11 +29,26 @@ VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
         if (frame.startTime() >= 0 && frame.startTime() == m_lastStart)
             return;
         m_lastStart = frame.startTime();
+        m_delivered = true;
         emit frameArrived(frame, m_clock.timestamp(frame.startTime()));
     }, Qt::DirectConnection);
     connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
         if (m_failed)
             return;
+        // A file that has played is good: a stream error of a busy decoder is passing, so
+        // the camera starts the file over (a few times) rather than going dark for good.
+        if (m_delivered && m_restarts < kMostRestarts) {
+            ++m_restarts;
+            devLog(QStringLiteral("camera file %1: %2; starting it over").arg(m_path, text));
+            QTimer::singleShot(0, this, [this] {
+                m_player->stop();
+                m_player->setSource(QUrl());
+                m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()));
+                if (m_running)
+                    m_player->play();
+            });
+            return;
+        }
         m_failed = true;
         m_running = false;
         devLog(QStringLiteral("camera file %1: %2").arg(m_path, text));

@@ -2,6 +2,7 @@
 
 #include "platform/media/FrameSource.h"
 
+#include <atomic>
 #include <memory>
 
 class QMediaPlayer;
@@ -30,6 +31,8 @@ private:
     qint64 m_lastStart = -1;
     bool m_running = false;
     bool m_failed = false;
+    std::atomic<bool> m_delivered{false}; // a frame has come out: the file itself is sound
+    int m_restarts = 0;
 };
 
 } // namespace platform
