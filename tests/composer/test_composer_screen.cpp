@@ -127,6 +127,12 @@ private slots:
         DIYViewController *c = f.composer;
         tapItem(c, QStringLiteral("musicItem0"));
         QVERIFY(c->voice().bgPlayer() && c->voice().bgPlayer()->isPlaying());
+        QCOMPARE(c->voice().bgPlayer()->volume(), 0.2f);
+        QCOMPARE(c->voice().bgPlayer()->numberOfLoops(), -1);
+        // The same music again plays on; the mark stays on it.
+        tapItem(c, QStringLiteral("musicItem0"));
+        QVERIFY(c->voice().bgPlayer()->isPlaying());
+        QCOMPARE(c->musicTableViewController->nSelectNumber, 0);
         c->accessoriesTabAction(nullptr);
         tapItem(c, QStringLiteral("accessoryItem0"));
         QVERIFY(ComposerFixture::writeVoice(4));
