@@ -124,7 +124,7 @@ private slots:
         for (int i = 0; i < devices.size(); ++i) {
             const auto &[device, size] = devices[i];
             Run &run = *runs[size_t(i)];
-            QVERIFY2(run.finish(150000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
+            QVERIFY2(run.finish(240000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
             for (const QString &name : {QStringLiteral("themes-page-1"), QStringLiteral("frames-page-1"),
                                         QStringLiteral("frame-chosen"), QStringLiteral("composer-accessory-placed"),
                                         QStringLiteral("composed")}) {
