@@ -27,7 +27,7 @@ std::vector<Tap> taps(int from, int to)
     for (int i = 0; i < to; ++i) {
         const double at = std::clamp((i + 0.5) * scale - 0.5, 0.0, double(from - 1));
         int first = int(at);
-        int weight = int(std::lround((at - first) * 256));
+        int weight = int((at - first) * 256 + 0.5);
         if (weight == 256) {
             ++first;
             weight = 0;
@@ -184,10 +184,10 @@ QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientatio
     const bool quarterTurn = displayTransform(orientation, QSizeF(1, 1)).m11() == 0;
     const QSize stored = quarterTurn ? size.transposed() : size;
     const Placement place = placement(orientation, stored, canvas.bytesPerLine() / 4);
-    const std::vector<Tap> columns = taps(source.width(), stored.width());
-    const std::vector<Tap> rows = taps(source.height(), stored.height());
     const int width = source.width();
     const bool sameWidth = width == stored.width();
+    const std::vector<Tap> columns = sameWidth ? std::vector<Tap>() : taps(width, stored.width());
+    const std::vector<Tap> rows = taps(source.height(), stored.height());
     auto *out = reinterpret_cast<quint32 *>(canvas.bits());
 
     // Four stored rows at a time: their pixels at one column share the column's taps, so they
