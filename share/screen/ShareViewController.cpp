@@ -185,9 +185,23 @@ void ShareViewController::showWithLabelMixed()
                              });
 }
 
+QString ShareViewController::albumFilePath() const
+{
+    return m_renderResult && m_renderResult->savedToAlbum() ? m_renderResult->albumPath : QString();
+}
+
+QString ShareViewController::videoPageURL() const
+{
+    return ShortLinkService::videoPageURL(m_services.greeting.finalVideoName);
+}
+
+std::optional<QString> ShareViewController::shortLink() const { return m_services.greeting.shareVideoURL; }
+
 void ShareViewController::renderFinished(const ExportResult &result)
 {
     m_renderResult = result;
+    if (result.savedToAlbum())
+        devLog(QStringLiteral("share: album file = %1").arg(result.albumPath));
     if (result.outcome == ExportResult::Outcome::RecordingFailed && m_picturesWereEmpty) {
         devLog(QStringLiteral("no pictures to make the video of"));
         showNotice(AlertView::defaultTitle(), noPicturesText(), this);
@@ -245,11 +259,11 @@ void ShareViewController::messageComposeViewController(platform::ui::MessageComp
 {
     switch (result) {
     case platform::ui::MessageComposeViewController::Sent:
-        devLog(QStringLiteral("发送结果：%1").arg(ShareTexts::smsSent()));
+        devLog(QStringLiteral("发送结果：发送成功")); // the log keeps its own wording in any language
         alertWithTitle(std::nullopt, ShareTexts::smsSent());
         break;
     case platform::ui::MessageComposeViewController::Failed:
-        devLog(QStringLiteral("发送结果：%1").arg(ShareTexts::smsFailed()));
+        devLog(QStringLiteral("发送结果：发送失败"));
         alertWithTitle(std::nullopt, ShareTexts::smsFailed());
         break;
     default:
@@ -391,6 +405,7 @@ void ShareViewController::uploadTransferDidEnd(VideoUploader *) { setIgnoringTou
 
 void ShareViewController::uploadDidComplete(VideoUploader *)
 {
+    devLog(QStringLiteral("share: video page = %1").arg(videoPageURL()));
     m_services.greeting.emptyAfterShare();
     runShareAction(nShareType);
     m_uploadAlert->dismiss();
@@ -405,6 +420,8 @@ void ShareViewController::uploadDidFail(VideoUploader *)
 void ShareViewController::shortURLDidArrive(ShortLinkService *, const std::optional<QString> &shortURL)
 {
     m_services.greeting.shareVideoURL = shortURL;
+    if (shortURL)
+        devLog(QStringLiteral("share: short link = %1").arg(*shortURL));
 }
 
 void ShareViewController::setIgnoringTouches(bool ignoring)

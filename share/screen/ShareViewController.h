@@ -77,6 +77,15 @@ public:
     platform::ui::ProgressAlertView *alertViewWithProgressbar() const { return m_uploadAlert.get(); }
     platform::ui::MessageComposeViewController *messageComposeViewPicker() const { return m_composer; }
 
+    // --- what a demo reads once the greeting is out ------------------------------------------
+    // Each is also written to the developer log as soon as it is known, one line each:
+    //   "share: album file = PATH"   the album's copy, once the video is saved
+    //   "share: short link = URL"    each time a short link arrives
+    //   "share: video page = URL"    once the upload has completed (the page exists then)
+    QString albumFilePath() const; // empty until the album has the video
+    QString videoPageURL() const;  // the video's page on the maker's site
+    std::optional<QString> shortLink() const;
+
     // --- actions of the controls (the sender is not examined; the upload passes none) -------
     void sendSMSAction(QObject *sender);
     void shareWeiXinFriends(QObject *sender);

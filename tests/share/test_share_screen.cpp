@@ -4,6 +4,7 @@
 
 #include "support_share.h"
 
+#include "platform/foundation/support_LogLines.h"
 #include "platform/social/support_DesktopFixture.h"
 #include "render/support_media.h"
 #include "server/support_ServerProcess.h"
@@ -155,6 +156,7 @@ private slots:
     // blessing and the short link; the messenger gets the video's page.
     void tenSecondGreetingIsMadeSavedUploadedAndShared()
     {
+        const LogLines log;
         const QList<QImage> pictures = testmedia::distinctPictures(7);
         QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 10.0));
         ShareViewController *share = open(pictures);
@@ -224,6 +226,13 @@ private slots:
         QVERIFY(redirect && redirect->status == 302);
         QCOMPARE(QString::fromUtf8(redirect->location), ShortLinkService::videoPageURL(name));
         saveShot(m_stack.window.get(), "share-sms-sheet");
+        // What a demo prints at its end.
+        QCOMPARE(share->albumFilePath(), m_home->filePath("album/" + name));
+        QCOMPARE(share->shortLink(), m_greeting.shareVideoURL);
+        for (const QString &line : {"share: album file = " + share->albumFilePath(),
+                                    "share: short link = " + *m_greeting.shareVideoURL,
+                                    "share: video page = " + ShortLinkService::videoPageURL(name)})
+            QVERIFY2(log.contains(line), qPrintable(line));
 
         auto *composer = share->messageComposeViewPicker();
         QTest::keyClicks(composer->findChild<QLineEdit *>("recipientField"), "13800138000");
