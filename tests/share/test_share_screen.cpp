@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(int(share->renderResult()->outcome), int(ExportResult::Outcome::Saved));
     }
 
-    // What goes wrong is said: no pictures, no network, a refused upload (and a new upload at
+    // What goes wrong is said: no pictures, a voice that cannot be read, no network, a refused upload (and a new upload at
     // the next press), no way to send text, no messenger.
     void failuresAreTold()
     {
@@ -369,6 +369,24 @@ private slots:
             cleanup();
         }
 
+        // A voice that is no sound: nothing is exported, and the user hears that the video did
+        // not reach the album.
+        {
+            QFile voice(Greeting::voiceFilePath());
+            QVERIFY(voice.open(QIODevice::WriteOnly));
+            voice.write("not a sound file");
+            voice.close();
+            ShareViewController *share = open(testmedia::distinctPictures(2));
+            QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
+            QVERIFY(!share->renderResult()->savedToAlbum());
+            QTRY_VERIFY(alertShows(QStringLiteral("视频保存到相册失败！")));
+            pressAlert("确定");
+            QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
+            QVERIFY(share->albumFilePath().isEmpty());
+            cleanup();
+        }
+
+        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(2));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
