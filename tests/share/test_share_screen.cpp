@@ -25,6 +25,8 @@
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/script/ScreenshotRecorder.h"
+#include "platform/ui/script/ScriptRunner.h"
 #include "render/RenderSession.h"
 #include "share/ShareTexts.h"
 #include "share/ShortLinkService.h"
@@ -426,6 +428,42 @@ private slots:
         pressAlert("免费下载微信");
         QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
         QCOMPARE(platform::UrlOpener::openedUrls().first().toString(), Settings::instance().wechatStoreUrl());
+    }
+
+    // A demo drives the screen by the names it documents: save, upload through SMS, type a
+    // number into the sheet and send it; at its end the log tells where everything went.
+    void scriptDrivesTheScreen()
+    {
+        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        const LogLines log;
+        QPointer<ShareViewController> share = open(testmedia::distinctPictures(3));
+        const QString script = QDir(m_home->path()).filePath("share.mvs");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("wait-screen ShareViewController\n"
+                   "wait-alert 视频已保存到相册。 60\n"
+                   "press-alert 确定\n"
+                   "pause 1.5\n" // the check mark
+                   "tap smsBtn\n"
+                   "wait-visible sendButton 60\n"
+                   "type recipientField 13800138000\n"
+                   "tap sendButton\n"
+                   "wait-alert 发送成功 20\n"
+                   "press-alert 确定\n"
+                   "quit\n");
+        file.close();
+        platform::ui::ScriptRunner runner(script);
+        QSignalSpy finished(&runner, &platform::ui::ScriptRunner::finished);
+        runner.start();
+        QVERIFY(finished.wait(90000));
+        QVERIFY2(finished.at(0).at(0).toInt() == 0, qPrintable(runner.errorString()));
+        QVERIFY(share);
+        const std::optional<QStringList> handed = m_desktop.handedArguments("kdeconnect-cli");
+        QVERIFY(handed && handed->contains("13800138000"));
+        const QStringList shareLines = log.lines().filter(QRegularExpression("^share: "));
+        QCOMPARE(shareLines.size(), 3);
+        QVERIFY(shareLines.contains("share: album file = " + share->albumFilePath()));
+        QVERIFY(shareLines.contains("share: video page = " + share->videoPageURL()));
     }
 
     // Every stage on every device: the screen fills the window, the card and the channels grow
