@@ -48,14 +48,14 @@ AlertView *showNotice(const QString &title, const QString &message, platform::ui
     return alert;
 }
 
-} // namespace
-
 // Whether the render has an outcome, readable from the overlay's thread: 0 while it runs,
 // 1 when the video was made, 2 when it was not.
 struct RenderState
 {
     std::atomic<int> value{0};
 };
+
+} // namespace
 
 ShareViewController::ShareViewController(const AppServices &services, QWidget *parent)
     : Screen(parent), m_services(services)
