@@ -83,6 +83,7 @@ private:
     bool expectText(const QString &path, const QString &text);
     // What a label, button or text field shows; none for other controls.
     static std::optional<QString> textOf(const QWidget *widget);
+    bool typeText(const QString &path, const QString &text);
     bool pressAlert(const QString &title);
     bool screenshot(const QString &name);
 
