@@ -133,6 +133,9 @@ QImage Window::snapshot()
     static const bool hold = qEnvironmentVariableIntValue("MIRAVELT_HOLD_AT_SNAPSHOT") == 1;
     if (!hold)
         return grab().toImage();
+    // A snapshot asked for while an earlier one hands its picture over finds painting off.
+    const bool wasEnabled = updatesEnabled();
+    setUpdatesEnabled(true);
     repaint();
     const QImage image = grab().toImage();
     // Handing the picture over runs the event loop: an animation or a camera picture due then
@@ -142,7 +145,7 @@ QImage Window::snapshot()
     std::fprintf(stderr, "snapshot held: %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
     std::fflush(stderr);
     ::raise(SIGSTOP);
-    setUpdatesEnabled(true);
+    setUpdatesEnabled(wasEnabled);
     return image;
 }
 
