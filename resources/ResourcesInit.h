@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the ":/bundle" resource (the generated pictures and sounds). Linking
-// miravelt_resources already registers it at start-up; calling this as well is harmless and
-// keeps the registration explicit in the program's entry.
+// Registers the ":/bundle" resource (the generated pictures and sounds, with the English
+// variants of those that carry words) and ":/i18n" (the translations of the interface).
+// A program that uses the bundle must call it: the bundle is linked only through this call.
 void miravelt_resources_init();
