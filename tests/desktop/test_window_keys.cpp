@@ -148,6 +148,75 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
     }
 
+    // Tab goes round the main menu's buttons with a mark on the one it reached; Space and Enter press it.
+    void tabReachesTheMenuButtonsAndSpaceOrEnterPresses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void tabReachesTheMenuButtonsAndSpaceOrEnterPresses()
+    {
+        QFETCH(int, key);
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        window()->setFocus();
+        const QStringList order{QStringLiteral("startBtn"), QStringLiteral("myDesignBtn"), QStringLiteral("aboutBtn"),
+                                QStringLiteral("rateBtn"), QStringLiteral("feedbackBtn")};
+        QStringList reached;
+        for (int i = 0; i < order.size() + 1; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            reached << focused->objectName();
+            auto *mark = window()->findChild<QWidget *>(QStringLiteral("focusMark"));
+            QVERIFY2(mark && mark->isVisible(), "no focus mark after Tab");
+            QVERIFY(mark->geometry().contains(QRect(focused->mapTo(window(), QPoint()), focused->size())));
+        }
+        QCOMPARE(reached, order + QStringList{order.first()}); // round and back to the first
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.last());
+
+        while (QApplication::focusWidget()->objectName() != QLatin1String("aboutBtn"))
+            press(Qt::Key_Tab);
+        press(Qt::Key(key));
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("InfoViewController"));
+        dismissAlerts();
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
+    }
+
+    // Under an alert Tab goes round its buttons only, and Space or Enter presses the one reached,
+    // not the default one.
+    void tabStaysInAnAlertAndPressesTheButtonReached()
+    {
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        QList<int> pressed;
+        const auto ask = [&pressed] {
+            platform::ui::AlertView::showAlert(QStringLiteral("提示信息"), QStringLiteral("下载吗？"),
+                                               {QStringLiteral("取消"), QStringLiteral("下载")},
+                                               [&pressed](platform::ui::AlertView *, int index) { pressed << index; });
+        };
+        ask();
+        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{QStringLiteral("alertButton0"), QStringLiteral("alertButton1"), QStringLiteral("alertButton0")}));
+        press(Qt::Key_Return); // on the cancel button
+        QTRY_COMPARE(pressed, QList<int>{0});
+        ask();
+        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("alertButton1"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(pressed, (QList<int>{0, 1}));
+        QCOMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+    }
+
     // X's own pointer and keyboard on a window drawn one and a half times as large.
     void realWindowTakesScaledMouseAndKeys()
     {
