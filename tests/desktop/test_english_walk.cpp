@@ -1,0 +1,58 @@
+// The demo in English on each device, every screen it reaches looked over at each
+// screenshot (the program's --check-screens): nothing left in Chinese, no text cut off, no
+// button without an accessible name. In Chinese the same walk checks names and fit.
+
+#include "support_desktop.h"
+
+#include "server/support_ServerProcess.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace desktoptest;
+
+class EnglishWalkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void demoScreensPassTheCheck_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("phone-en") << QStringLiteral("phone") << QStringLiteral("en");
+        QTest::newRow("phone5-en") << QStringLiteral("phone5") << QStringLiteral("en");
+        QTest::newRow("pad-en") << QStringLiteral("pad") << QStringLiteral("en");
+        QTest::newRow("phone-zh") << QStringLiteral("phone") << QStringLiteral("zh");
+    }
+    void demoScreensPassTheCheck()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, language);
+        ServerProcess server;
+        QVERIFY(server.start({}));
+        QTemporaryDir home;
+        // Kept for a look by eye after the run.
+        const QString shots = QStringLiteral(MIRAVELT_BUILD_DIR "/test-output/screen-walk/") + QTest::currentDataTag();
+        QDir(shots).removeRecursively();
+
+        AppProcess app;
+        QVERIFY(app.start({QStringLiteral("--device"), device, QStringLiteral("--language"), language,
+                           QStringLiteral("--home"), home.path(), QStringLiteral("--screenshots"), shots,
+                           QStringLiteral("--check-screens"), QStringLiteral("--script"),
+                           sourcePath(QStringLiteral("scripts/demo.mvs")), QStringLiteral("--server"), server.baseUrl(),
+                           QStringLiteral("--verbose")}));
+        const int exitCode = app.waitForExit(90000);
+        QVERIFY2(exitCode == 0, qPrintable(app.failureSummary()));
+        const QString log = app.log();
+        QVERIFY2(log.contains(QStringLiteral("interface language: ") + language), "the language was not taken");
+        QVERIFY(!log.contains(QStringLiteral("screen check: ")));
+        // The walk saw the screens the demo goes through, not just the first.
+        for (const char *screen : {"-ViewController.png", "-ThemeViewController.png", "-PicFrameViewController.png"})
+            QVERIFY2(log.contains(QLatin1String(screen)), screen);
+    }
+};
+
+QTEST_MAIN(EnglishWalkTest)
+#include "test_english_walk.moc"
