@@ -4,8 +4,7 @@
 
 void miravelt_resources_init()
 {
-    // The bundle lives in the static library and is registered (and linked) only through
-    // this call; the translations register themselves, and registering twice is a no-op.
+    // Registering twice is a no-op, so this is safe next to the automatic registration.
     Q_INIT_RESOURCE(bundle);
     Q_INIT_RESOURCE(translations);
 }

@@ -7,6 +7,7 @@
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +52,36 @@ private slots:
         // The walk saw the screens the demo goes through, not just the first.
         for (const char *screen : {"-ViewController.png", "-ThemeViewController.png", "-PicFrameViewController.png"})
             QVERIFY2(log.contains(QLatin1String(screen)), screen);
+    }
+
+    // What the demo does not show: the first-use message (no server answers) and the about page.
+    void firstUseAlertAndAboutPage()
+    {
+        QTemporaryDir home;
+        const QString script = home.filePath(QStringLiteral("alert-about.mvs"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("wait-visible alertView 15\n"
+                   "screenshot first-use\n"
+                   "press-alert alertButton0\n"
+                   "wait-gone alertView 20\n"
+                   "tap gotoMainViewBtn\n"
+                   "wait-screen ViewController 10\n"
+                   "pause 3.5\n"
+                   "tap aboutBtn\n"
+                   "wait-screen InfoViewController 10\n"
+                   "pause 0.5\n"
+                   "screenshot about\n"
+                   "quit\n");
+        file.close();
+        const QString shots = QStringLiteral(MIRAVELT_BUILD_DIR "/test-output/screen-walk/alert-about");
+        QDir(shots).removeRecursively();
+        AppProcess app;
+        QVERIFY(app.start({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--home"),
+                           home.filePath(QStringLiteral("home")), QStringLiteral("--screenshots"), shots,
+                           QStringLiteral("--check-screens"), QStringLiteral("--script"), script,
+                           QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")}));
+        QVERIFY2(app.waitForExit(60000) == 0, qPrintable(app.failureSummary()));
     }
 };
 
