@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PagingScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScale.h"
 #include "screens/ViewController.h"
@@ -182,6 +183,39 @@ private slots:
         press(Qt::Key(key));
         QTRY_COMPARE(topScreenName(window()), QStringLiteral("InfoViewController"));
         dismissAlerts();
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
+    }
+
+    // In a picker Tab reaches the slots of the page in view; Right turns the page and hands the
+    // focus to its first slot, Left turns back.
+    void tabReachesAPickersSlotsAndArrowsTurnItsPages()
+    {
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        menu()->findChild<QPushButton *>(QStringLiteral("startBtn"))->click();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ThemeViewController"));
+        dismissAlerts();
+        auto *table = window()->topScreen()->findChild<platform::ui::PagingScrollView *>(QStringLiteral("themeTable"));
+        QVERIFY(table);
+        QTRY_VERIFY(table->numberOfPages() > 1);
+        window()->setFocus();
+        QStringList slotNames;
+        for (int i = 0; i < 8; ++i) {
+            press(Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (name.startsWith(QLatin1String("themeSlot")) && !slotNames.contains(name))
+                slotNames << name;
+        }
+        QCOMPARE(slotNames, (QStringList{QStringLiteral("themeSlot0"), QStringLiteral("themeSlot1"), QStringLiteral("themeSlot2"),
+                                     QStringLiteral("themeSlot3")}));
+        press(Qt::Key_Right);
+        QCOMPARE(table->currentPage(), 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("themeSlot4"));
+        QVERIFY(window()->findChild<QWidget *>(QStringLiteral("focusMark"))->isVisible());
+        press(Qt::Key_Left);
+        QCOMPARE(table->currentPage(), 0);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("themeSlot0"));
         press(Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
     }
