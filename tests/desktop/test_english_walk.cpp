@@ -54,7 +54,8 @@ private slots:
             QVERIFY2(log.contains(QLatin1String(screen)), screen);
     }
 
-    // What the demo does not show: the first-use message (no server answers) and the about page.
+    // What the demo does not show: the first-use message (no server answers), the about page
+    // and the album's picker with a video in it.
     void firstUseAlertAndAboutPage()
     {
         QTemporaryDir home;
@@ -72,15 +73,29 @@ private slots:
                    "wait-screen InfoViewController 10\n"
                    "pause 0.5\n"
                    "screenshot about\n"
+                   "tap homeBtn\n"
+                   "wait-screen ViewController 10\n"
+                   "tap myDesignBtn\n"
+                   "wait-visible pickerItem 10\n"
+                   "pause 0.5\n"
+                   "screenshot album\n"
+                   "tap pickerCancelBtn\n"
+                   "wait-screen ViewController 10\n"
                    "quit\n");
         file.close();
+        const QString album = home.filePath(QStringLiteral("album"));
+        QVERIFY(QDir().mkpath(album));
+        QFile video(album + QStringLiteral("/greeting-with-a-long-name-2026.mp4"));
+        QVERIFY(video.open(QIODevice::WriteOnly));
+        video.write(QByteArray(300 * 1024, 'v')); // listed by its name, date and size only
+        video.close();
         const QString shots = QStringLiteral(MIRAVELT_BUILD_DIR "/test-output/screen-walk/alert-about");
         QDir(shots).removeRecursively();
         AppProcess app;
         QVERIFY(app.start({QStringLiteral("--language"), QStringLiteral("en"), QStringLiteral("--home"),
                            home.filePath(QStringLiteral("home")), QStringLiteral("--screenshots"), shots,
                            QStringLiteral("--check-screens"), QStringLiteral("--script"), script,
-                           QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1")}));
+                           QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("--album"), album}));
         QVERIFY2(app.waitForExit(60000) == 0, qPrintable(app.failureSummary()));
     }
 };
