@@ -616,6 +616,93 @@ QImage checkmark()
     });
 }
 
+
+// ---- share screen ------------------------------------------------------------------------
+
+// A large round channel button without a caption (the screen writes the caption under it).
+QImage shareButton(const QColor &tint, const std::function<void(QPainter &, QPointF, double)> &icon)
+{
+    return canvasWith(128, 128, [&](QPainter &p) {
+        const double r = 54;
+        const QPointF c(64, 61);
+        withShadow(p, QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), [&](QPainter &q) {
+            q.setPen(Qt::NoPen);
+            QRadialGradient g(QPointF(c.x() - r * 0.3, c.y() - r * 0.4), r * 1.6);
+            g.setColorAt(0, lighter(tint, 0.35));
+            g.setColorAt(1, darker(tint, 0.1));
+            q.setBrush(g);
+            q.drawEllipse(c, r, r);
+            q.setPen(QPen(QColor(255, 255, 255, 210), 4));
+            q.setBrush(Qt::NoBrush);
+            q.drawEllipse(c, r - 3, r - 3);
+        }, QPointF(0, 4), 4, QColor(120, 30, 50, 110));
+        icon(p, c, r);
+    });
+}
+
+// A speech bubble with three dots: a text message.
+void messageIcon(QPainter &p, QPointF c, double r, const QColor &dots)
+{
+    const QRectF body(c.x() - r * 0.5, c.y() - r * 0.38, r, r * 0.66);
+    QPainterPath bubble = roundedRectPath(body, r * 0.2);
+    QPainterPath tail;
+    tail.moveTo(body.left() + r * 0.2, body.bottom() - 1);
+    tail.lineTo(body.left() + r * 0.08, body.bottom() + r * 0.24);
+    tail.lineTo(body.left() + r * 0.42, body.bottom() - 1);
+    tail.closeSubpath();
+    p.fillPath(bubble.united(tail), Qt::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dots);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(QPointF(c.x() + i * r * 0.26, body.center().y()), r * 0.08, r * 0.08);
+}
+
+// Two overlapping chat bubbles with eyes: a chat between friends.
+void chatIcon(QPainter &p, QPointF c, double r, const QColor &tint)
+{
+    const auto face = [&](const QRectF &box, const QColor &fill, const QColor &eyes, bool tailLeft) {
+        QPainterPath bubble = ellipsePath(box);
+        QPainterPath tail;
+        const double x = tailLeft ? box.left() + box.width() * 0.22 : box.right() - box.width() * 0.22;
+        tail.moveTo(x - r * 0.08, box.bottom() - r * 0.1);
+        tail.lineTo(x + (tailLeft ? -r * 0.1 : r * 0.1), box.bottom() + r * 0.12);
+        tail.lineTo(x + r * 0.1, box.bottom() - r * 0.06);
+        tail.closeSubpath();
+        p.fillPath(bubble.united(tail), fill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(eyes);
+        const double eye = box.width() * 0.07;
+        p.drawEllipse(QPointF(box.center().x() - box.width() * 0.18, box.center().y() - box.height() * 0.08), eye, eye);
+        p.drawEllipse(QPointF(box.center().x() + box.width() * 0.18, box.center().y() - box.height() * 0.08), eye, eye);
+    };
+    face(QRectF(c.x() - r * 0.6, c.y() - r * 0.46, r * 0.74, r * 0.6), Qt::white, tint, true);
+    const QRectF front(c.x() - r * 0.1, c.y() - r * 0.12, r * 0.66, r * 0.54);
+    p.setPen(QPen(darker(tint, 0.05), r * 0.06));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(front.adjusted(-1, -1, 1, 1));
+    face(front, QColor(255, 255, 255, 235), tint, false);
+}
+
+// An eye-shaped mark with waves, broadcast to followers: the microblog.
+void broadcastIcon(QPainter &p, QPointF c, double r)
+{
+    const QPointF eye(c.x() - r * 0.1, c.y() + r * 0.08);
+    QPainterPath head = ellipsePath(QRectF(eye.x() - r * 0.4, eye.y() - r * 0.3, r * 0.8, r * 0.6));
+    p.fillPath(head, Qt::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 40, 40));
+    p.drawEllipse(QPointF(eye.x() - r * 0.04, eye.y() + r * 0.02), r * 0.14, r * 0.12);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(eye.x() - r * 0.08, eye.y() - r * 0.02), r * 0.04, r * 0.04);
+    p.setPen(QPen(Qt::white, r * 0.08, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QPointF origin(c.x() + r * 0.08, c.y() - r * 0.1);
+    for (int i = 1; i <= 2; ++i) {
+        const double a = r * (0.26 + 0.18 * i);
+        p.drawArc(QRectF(origin.x() - a, origin.y() - a, 2 * a, 2 * a), 10 * 16, 70 * 16);
+    }
+}
+
 } // namespace
 
 std::vector<PictureJob> pictureJobs()
@@ -693,6 +780,19 @@ std::vector<PictureJob> pictureJobs()
     jobs.push_back({QStringLiteral("slot_background.png"), slotBackground});
     jobs.push_back({QStringLiteral("badge_download.png"), [] { return badge(false); }});
     jobs.push_back({QStringLiteral("badge_resume.png"), [] { return badge(true); }});
+    jobs.push_back({QStringLiteral("share_background.png"), [] { return pickerBackground(QStringLiteral("分享祝福")); }});
+    jobs.push_back({QStringLiteral("btn_share_sms.png"), [] {
+                        return shareButton(QColor(255, 160, 70), [](QPainter &p, QPointF c, double r) {
+                            messageIcon(p, c, r, QColor(255, 140, 60));
+                        });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_wechat.png"), [] {
+                        const QColor tint(70, 190, 90);
+                        return shareButton(tint, [tint](QPainter &p, QPointF c, double r) { chatIcon(p, c, r, tint); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_weibo.png"), [] {
+                        return shareButton(QColor(235, 80, 70), [](QPainter &p, QPointF c, double r) { broadcastIcon(p, c, r); });
+                    }});
     return jobs;
 }
 

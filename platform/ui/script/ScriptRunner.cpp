@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -58,6 +61,7 @@ constexpr StepSpec kSteps[] = {
     {"foreground", "", "foreground"},
     {"quit", "", "quit"},
     {"expect-text", "ps", "expect-text PATH TEXT"},
+    {"type", "ps", "type PATH TEXT"},
 };
 
 const StepSpec *specOf(const QString &command)
@@ -487,6 +491,8 @@ bool ScriptRunner::execute(const ScriptStep &step)
     }
     if (command == QLatin1String("expect-text"))
         return expectText(args.at(0), args.at(1));
+    if (command == QLatin1String("type"))
+        return typeText(args.at(0), args.at(1));
     return fail(QStringLiteral("unknown step '%1'").arg(command));
 }
 
@@ -619,6 +625,30 @@ bool ScriptRunner::expectText(const QString &path, const QString &text)
         return fail(QStringLiteral("'%1' is a %2, which shows no text").arg(path, shortClassName(found.widget)));
     if (actual != text)
         return fail(QStringLiteral("text is '%1', expected '%2'").arg(actual, text));
+    return true;
+}
+
+bool ScriptRunner::typeText(const QString &path, const QString &text)
+{
+    const Found found = find(path);
+    if (!found.widget)
+        return fail(found.error);
+    QWidget *field = found.widget;
+    if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QPlainTextEdit *>(field) && !qobject_cast<QTextEdit *>(field))
+        return fail(QStringLiteral("'%1' is a %2, which takes no text").arg(path, shortClassName(field)));
+    // Clicked into first, as a user would; then one key per character, through the same event
+    // path as a keyboard's (so a program that ignores input ignores these too).
+    if (!tap(path))
+        return false;
+    const QPointer<QWidget> target = field;
+    for (const QChar c : text) {
+        if (!target)
+            return fail(QStringLiteral("'%1' went away while typing").arg(path));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
     return true;
 }
 

@@ -79,6 +79,7 @@ private:
     bool drag(const QString &path, double dx, double dy);
     bool wheel(const QString &path, const QList<int> &deltas, Qt::KeyboardModifiers modifiers);
     bool expectText(const QString &path, const QString &text);
+    bool typeText(const QString &path, const QString &text);
     bool pressAlert(const QString &title);
     bool screenshot(const QString &name);
     // False when the screen check found problems since the last look; m_error then names the first.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +73,9 @@ protected:
         pad = new Pad(this);
         pad->setObjectName("pad");
         pad->setGeometry(140, 300, 40, 40);
+        auto *name = new QLineEdit(this);
+        name->setObjectName("name");
+        name->setGeometry(10, 200, 200, 30);
     }
 };
 
@@ -232,6 +236,8 @@ private slots:
                                "tap next\n"
                                "wait-screen SecondScreen\n"
                                "expect-text title \"Second screen\"\n"
+                               "type name \"王 小明\"\n"
+                               "expect-text name \"王 小明\"\n"
                                "drag pad 40 -20\n"
                                "turn pad 30\n"
                                "turn pad -20\n"
@@ -280,6 +286,7 @@ private slots:
                                         << at + "wait-screen SecondScreen 0.2: timed out after 0.2 s (top screen is FirstScreen)";
         QTest::newRow("wait-gone times out") << "wait-gone title 0.1" << 1 << at + "wait-gone title 0.1: timed out after 0.1 s ('title' is still visible)";
         QTest::newRow("text differs") << "expect-text title Nope" << 1 << at + "expect-text title Nope: text is 'First', expected 'Nope'";
+        QTest::newRow("type into a label") << "type title x" << 1 << at + "type title x: 'title' is a QLabel, which takes no text";
         QTest::newRow("no alert") << "press-alert OK" << 1 << at + "press-alert OK: no alert is visible";
         QTest::newRow("parse error") << "pause soon" << 1 << at + "pause soon: 'soon' is not a number of seconds";
         QTest::newRow("quit") << "quit" << 0 << "";
