@@ -45,7 +45,9 @@ private slots:
                            sourcePath(QStringLiteral("scripts/demo.mvs")), QStringLiteral("--server"), server.baseUrl(),
                            QStringLiteral("--verbose")}));
         const int exitCode = app.waitForExit(90000);
-        QVERIFY2(exitCode == 0, qPrintable(app.failureSummary()));
+        QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("exit code %1 (-1: crashed or timed out)\n%2")
+                                               .arg(exitCode)
+                                               .arg(app.failureSummary())));
         const QString log = app.log();
         QVERIFY2(log.contains(QStringLiteral("interface language: ") + language), "the language was not taken");
         QVERIFY(!log.contains(QStringLiteral("screen check: ")));
@@ -96,7 +98,10 @@ private slots:
                            home.filePath(QStringLiteral("home")), QStringLiteral("--screenshots"), shots,
                            QStringLiteral("--check-screens"), QStringLiteral("--script"), script,
                            QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1"), QStringLiteral("--album"), album}));
-        QVERIFY2(app.waitForExit(60000) == 0, qPrintable(app.failureSummary()));
+        const int exitCode = app.waitForExit(60000);
+        QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("exit code %1 (-1: crashed or timed out)\n%2")
+                                               .arg(exitCode)
+                                               .arg(app.failureSummary())));
     }
 };
 
