@@ -114,6 +114,21 @@
     </message>
 </context>
 <context>
+    <name>RenderOverlay</name>
+    <message>
+        <source>载入中</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>正在处理</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>处理完毕</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
     <name>ShareTexts</name>
     <message>
         <source>正在上传中，请稍候......</source>
@@ -150,6 +165,61 @@
     <message>
         <source>免费下载微信</source>
         <translation>Get WeChat for Free</translation>
+    </message>
+</context>
+<context>
+    <name>ShareViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>回到上一步，重新编辑祝福</source>
+        <translation>Back to the previous step to edit the greeting</translation>
+    </message>
+    <message>
+        <source>分享祝福</source>
+        <translation>Share Greeting</translation>
+    </message>
+    <message>
+        <source>重新制作</source>
+        <translation>Start Over</translation>
+    </message>
+    <message>
+        <source>回到主菜单，制作新的祝福</source>
+        <translation>Back to the main menu to make a new greeting</translation>
+    </message>
+    <message>
+        <source>把你的祝福分享给朋友吧</source>
+        <translation>Share your greeting with your friends</translation>
+    </message>
+    <message>
+        <source>短信</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>用短信把祝福和视频链接发给朋友</source>
+        <translation>Send the greeting and the video link by text message</translation>
+    </message>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>把视频分享给微信好友</source>
+        <translation>Share the video with WeChat friends</translation>
+    </message>
+    <message>
+        <source>微博</source>
+        <translation>Weibo</translation>
+    </message>
+    <message>
+        <source>把视频上传到服务器</source>
+        <translation>Upload the video to the server</translation>
+    </message>
+    <message>
+        <source>没有可用的画面，无法制作视频。</source>
+        <translation>There are no pictures, so no video can be made.</translation>
     </message>
 </context>
 <context>

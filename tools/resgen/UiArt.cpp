@@ -780,7 +780,9 @@ std::vector<PictureJob> pictureJobs()
     jobs.push_back({QStringLiteral("slot_background.png"), slotBackground});
     jobs.push_back({QStringLiteral("badge_download.png"), [] { return badge(false); }});
     jobs.push_back({QStringLiteral("badge_resume.png"), [] { return badge(true); }});
-    jobs.push_back({QStringLiteral("share_background.png"), [] { return pickerBackground(QStringLiteral("分享祝福")); }});
+    bilingual(QStringLiteral("share_background.png"), [](bool english) {
+        return pickerBackground(Words{QStringLiteral("分享祝福"), QStringLiteral("Share Greeting")}.in(english));
+    });
     jobs.push_back({QStringLiteral("btn_share_sms.png"), [] {
                         return shareButton(QColor(255, 160, 70), [](QPainter &p, QPointF c, double r) {
                             messageIcon(p, c, r, QColor(255, 140, 60));
