@@ -7,7 +7,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace platform::ui {
 
@@ -53,8 +52,6 @@ KeyboardFocus::~KeyboardFocus()
     if (qApp)
         qApp->removeEventFilter(this);
 }
-
-QWidget *KeyboardFocus::markedControl() const { return m_mark && m_mark->isVisible() ? m_target.data() : nullptr; }
 
 bool KeyboardFocus::belongsHere(const QObject *object) const
 {

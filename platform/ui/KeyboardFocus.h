@@ -19,9 +19,6 @@ public:
     explicit KeyboardFocus(QWidget *window);
     ~KeyboardFocus() override;
 
-    // The control that carries the mark now, if any.
-    QWidget *markedControl() const;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTextDocument>
 
 namespace platform::ui {
