@@ -1,9 +1,112 @@
 #include "platform/media/PictureOrientation.h"
 
-#include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 namespace platform {
+namespace {
+
+// One output pixel's two neighbours along an axis and the share of the second, out of 256.
+struct Tap
+{
+    int first;
+    int second;
+    quint32 weight;
+};
+
+// Bilinear taps for stretching `from` pixels over `to`: pixel centres map onto pixel centres,
+// and past the edges the edge pixel repeats, so nothing outside the region is ever read.
+std::vector<Tap> taps(int from, int to)
+{
+    std::vector<Tap> result(static_cast<std::size_t>(to));
+    const double scale = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp((i + 0.5) * scale - 0.5, 0.0, double(from - 1));
+        int first = int(at);
+        int weight = int((at - first) * 256 + 0.5);
+        if (weight == 256) {
+            ++first;
+            weight = 0;
+        }
+        result[std::size_t(i)] = {first, std::min(first + 1, from - 1), quint32(weight)};
+    }
+    return result;
+}
+
+// a and b mixed, b's share w out of 256, rounded; two channels at a time in each half word.
+inline quint32 mix(quint32 a, quint32 b, quint32 w)
+{
+    const quint32 v = 256 - w;
+    const quint32 rb = (((a & 0xff00ff) * v + (b & 0xff00ff) * w + 0x800080) >> 8) & 0xff00ff;
+    const quint32 ag = (((a >> 8) & 0xff00ff) * v + ((b >> 8) & 0xff00ff) * w + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+// Four pixels at a time, their channels widened to 16 bits for the products: stretching is
+// nearly all mixing, and this runs for every kept camera frame.
+using Pixels = quint32 __attribute__((vector_size(16)));
+using Channels = quint8 __attribute__((vector_size(16)));
+using Wide = quint16 __attribute__((vector_size(32)));
+
+// The same as mix() on each of four pixels.
+inline Pixels mix(Pixels a, Pixels b, quint32 w)
+{
+    const Wide share = Wide{} + quint16(w);
+    const Wide rest = Wide{} + quint16(256 - w);
+    const Wide sum = (__builtin_convertvector(Channels(a), Wide) * rest
+                      + __builtin_convertvector(Channels(b), Wide) * share + 128) >> 8;
+    return Pixels(__builtin_convertvector(sum, Channels));
+}
+
+void mixRows(const quint32 *a, const quint32 *b, quint32 *out, int count, quint32 w)
+{
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Pixels p;
+        Pixels q;
+        std::memcpy(&p, a + x, sizeof p);
+        std::memcpy(&q, b + x, sizeof q);
+        const Pixels mixed = mix(p, q, w);
+        std::memcpy(out + x, &mixed, sizeof mixed);
+    }
+    for (; x < count; ++x)
+        out[x] = mix(a[x], b[x], w);
+}
+
+void copyRow(const quint32 *line, quint32 *target, int count, qsizetype step)
+{
+    if (step == 1)
+        std::memcpy(target, line, std::size_t(count) * sizeof *line);
+    else if (step == -1)
+        std::reverse_copy(line, line + count, target - (count - 1));
+    else
+        for (int x = 0; x < count; ++x)
+            target[x * step] = line[x];
+}
+
+// Where stored pixel (x, y) of a picture of the stored size lands in a canvas showing it under
+// the tag: the pixel at origin + x * stepX + y * stepY, counted in pixels.
+struct Placement
+{
+    qsizetype origin;
+    qsizetype stepX;
+    qsizetype stepY;
+};
+
+Placement placement(ImageOrientation orientation, QSize stored, qsizetype pixelsPerLine)
+{
+    const QTransform shown = displayTransform(orientation, QSizeF(stored));
+    // Pixel centres: the first stored pixel's centre is at (0.5, 0.5).
+    const QPointF first = shown.map(QPointF(0.5, 0.5)) - QPointF(0.5, 0.5);
+    const auto offset = [pixelsPerLine](double x, double y) { return qsizetype(std::lround(y)) * pixelsPerLine + qsizetype(std::lround(x)); };
+    return {offset(first.x(), first.y()), offset(shown.m11(), shown.m12()), offset(shown.m21(), shown.m22())};
+}
+
+} // namespace
 
 QImage orientedImage(const QImage &picture, ImageOrientation orientation)
 {
@@ -62,26 +165,67 @@ QTransform displayTransform(ImageOrientation orientation, QSizeF stored)
 
 QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientation, const QRect &region, QSize size)
 {
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     const QRect source = region.intersected(picture.rect());
     if (source.isEmpty() || size.isEmpty()) {
-        QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
         return canvas;
     }
-    // Stretching commutes with the exact turns and mirrors, and QPainter filters fast only
-    // without them: stretch the stored pixels to the canvas size turned back, then turn the
-    // smaller result by whole pixels.
+    // Camera buffers come in one of these; anything else is brought to premultiplied first,
+    // which mixing needs.
+    const QImage pixels = picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    // Stretching commutes with the exact turns and mirrors: stretch to the canvas size turned
+    // back, writing every pixel straight to where the tag shows it. This runs for every kept
+    // camera frame; QPainter's stretch followed by a separate turn and mirror costs about three
+    // times as much.
     const bool quarterTurn = displayTransform(orientation, QSizeF(1, 1)).m11() == 0;
-    const QSize storedSize = quarterTurn ? size.transposed() : size;
-    QImage stretched(storedSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&stretched);
-    // The picture covers the whole canvas, and over a transparent canvas drawing it is the
-    // same as copying it: copy, and skip clearing the canvas and blending.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), storedSize), picture, source);
-    painter.end();
-    return orientedImage(stretched, orientation);
+    const QSize stored = quarterTurn ? size.transposed() : size;
+    const Placement place = placement(orientation, stored, canvas.bytesPerLine() / 4);
+    const int width = source.width();
+    const bool sameWidth = width == stored.width();
+    const std::vector<Tap> columns = sameWidth ? std::vector<Tap>() : taps(width, stored.width());
+    const std::vector<Tap> rows = taps(source.height(), stored.height());
+    auto *out = reinterpret_cast<quint32 *>(canvas.bits());
+
+    // Four stored rows at a time: their pixels at one column share the column's taps, so they
+    // mix together, and under a quarter turn they land side by side.
+    constexpr int kBlock = 4;
+    std::vector<quint32> mixed(static_cast<std::size_t>(kBlock * width));
+    const auto storedRow = [&](int sy, quint32 *buffer) {
+        const Tap &r = rows[std::size_t(sy)];
+        const auto *above = reinterpret_cast<const quint32 *>(pixels.constScanLine(source.top() + r.first)) + source.left();
+        if (r.weight == 0)
+            return above;
+        const auto *below = reinterpret_cast<const quint32 *>(pixels.constScanLine(source.top() + r.second)) + source.left();
+        mixRows(above, below, buffer, width, r.weight);
+        return static_cast<const quint32 *>(buffer);
+    };
+
+    for (int sy = 0; sy < stored.height(); sy += kBlock) {
+        const int n = std::min(kBlock, stored.height() - sy);
+        const quint32 *lines[kBlock];
+        for (int k = 0; k < kBlock; ++k)
+            lines[k] = k < n ? storedRow(sy + k, mixed.data() + k * width) : lines[n - 1];
+        quint32 *target = out + place.origin + sy * place.stepY;
+        if (sameWidth) {
+            for (int k = 0; k < n; ++k)
+                copyRow(lines[k], target + k * place.stepY, width, place.stepX);
+            continue;
+        }
+        for (int sx = 0; sx < stored.width(); ++sx) {
+            const Tap &c = columns[std::size_t(sx)];
+            const Pixels first{lines[0][c.first], lines[1][c.first], lines[2][c.first], lines[3][c.first]};
+            const Pixels second{lines[0][c.second], lines[1][c.second], lines[2][c.second], lines[3][c.second]};
+            const Pixels m = mix(first, second, c.weight);
+            quint32 *at = target + sx * place.stepX;
+            for (int k = 0; k < n; ++k)
+                at[k * place.stepY] = m[k];
+        }
+    }
+    return canvas;
 }
 
 } // namespace platform
