@@ -10,12 +10,14 @@
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 AppDelegate::AppDelegate(LaunchScreens &screens, QObject *parent) : QObject(parent), m_screens(screens)
 {
     connect(&m_library, &ThemeLibrary::firstUseNeedsServer, this, [this] {
-        m_screens.showAlert(QStringLiteral("提示信息"), QStringLiteral("首次使用，需要连接服务器。"));
+        m_screens.showAlert(QCoreApplication::translate("Miravelt", "提示信息"),
+                            QCoreApplication::translate("AppDelegate", "首次使用，需要连接服务器。"));
     });
 }
 

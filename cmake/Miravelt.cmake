@@ -42,10 +42,11 @@ function(miravelt_tests)
       MIRAVELT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${folder}/${name} COMMAND ${target})
     # The whole developer log goes to standard error too, so that a failing test shows it. A
-    # test that sets no home of its own gets one in the build tree, never the user's.
+    # test that sets no home of its own gets one in the build tree, never the user's. The
+    # programs a test starts speak Chinese whatever the machine's locale, unless it says otherwise.
     set_tests_properties(${folder}/${name} PROPERTIES
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR};MIRAVELT_VERBOSE=1;MIRAVELT_HOME=${PROJECT_BINARY_DIR}/test-homes/${target}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;MIRAVELT_BUILD_DIR=${PROJECT_BINARY_DIR};MIRAVELT_VERBOSE=1;MIRAVELT_HOME=${PROJECT_BINARY_DIR}/test-homes/${target};MIRAVELT_LANGUAGE=zh")
   endforeach()
 endfunction()
 

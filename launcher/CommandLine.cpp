@@ -35,6 +35,10 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
                       QStringLiteral("dir")});
     parser.addOption({QStringLiteral("script"), QStringLiteral("Run the steps of this script against the screens."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("check-screens"),
+                      QStringLiteral("With --screenshots: look every screenshot's window over for buttons without an "
+                                     "accessible name, texts cut off and, in English, texts left in Chinese; a script "
+                                     "fails on what it finds.")});
     parser.addOption({QStringLiteral("verbose"),
                       QStringLiteral("Show every line of the developer log on standard error, not only warnings "
                                      "(the whole log is always in Library/Logs/miravelt.log below the home) "
@@ -46,6 +50,10 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
                       QStringLiteral("Size of the window on the desktop as a factor of the device's screen in points "
                                      "(0.25 to 4; default: 1, or smaller when the screen is too small)."),
                       QStringLiteral("factor")});
+    parser.addOption({QStringLiteral("language"),
+                      QStringLiteral("Language of the interface: zh (Chinese) or en (English); default: the desktop's "
+                                     "language, Chinese for a Chinese or C locale, else English [env MIRAVELT_LANGUAGE]."),
+                      QStringLiteral("code")});
     parser.addPositionalArgument(QStringLiteral("url"),
                                  QStringLiteral("A URL handed to Miravelt (the messenger's way back); a copy that runs "
                                                 "already with the same home receives it."),
@@ -89,9 +97,26 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
         scale = factor;
     }
 
+    const bool languageGiven = parser.isSet(QStringLiteral("language"));
+    if (languageGiven || !qEnvironmentVariableIsEmpty("MIRAVELT_LANGUAGE")) {
+        const QString code = languageGiven ? parser.value(QStringLiteral("language"))
+                                           : qEnvironmentVariable("MIRAVELT_LANGUAGE");
+        language = platform::interfaceLanguageNamed(code);
+        if (!language) {
+            std::fprintf(stderr, "miravelt: unknown language '%s' (%s: zh or en)\n", qPrintable(code),
+                         languageGiven ? "--language" : "MIRAVELT_LANGUAGE");
+            return 2;
+        }
+    }
+
     home = parser.value(QStringLiteral("home"));
     device = parser.value(QStringLiteral("device"));
     screenshots = parser.value(QStringLiteral("screenshots"));
+    checkScreens = parser.isSet(QStringLiteral("check-screens"));
+    if (checkScreens && screenshots.isEmpty()) {
+        std::fprintf(stderr, "miravelt: --check-screens needs --screenshots\n");
+        return 2;
+    }
     script = parser.value(QStringLiteral("script"));
     server = parser.value(QStringLiteral("server"));
     verbose = parser.isSet(QStringLiteral("verbose"));

@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/InterfaceLanguage.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessSignals.h"
 #include "platform/foundation/UserDefaults.h"
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
 
     platform::UserDefaults::standard().reload();
     miravelt_resources_init();
+    // Before the first screen: texts and pictures are taken in the language set here.
+    platform::setInterfaceLanguage(options.language.value_or(platform::interfaceLanguageFor(QLocale::system())));
     QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12));
     platform::devLog(QStringLiteral("home: %1").arg(platform::HomeDirectory::path()));
@@ -85,6 +88,8 @@ int main(int argc, char *argv[])
     if (!options.screenshots.isEmpty()) {
         QDir().mkpath(options.screenshots);
         recorder = std::make_unique<platform::ui::ScreenshotRecorder>(options.screenshots);
+        if (options.checkScreens)
+            recorder->setScreenCheck(platform::interfaceLanguage() != platform::InterfaceLanguage::Chinese);
         std::printf("screenshots: %s\n", qPrintable(QDir(options.screenshots).absolutePath()));
         std::fflush(stdout);
     }

@@ -1,5 +1,7 @@
 #include "screens/VersionNoticeAlert.h"
 
+#include "platform/ui/ContentText.h"
+
 VersionNoticeAlert::VersionNoticeAlert(QObject *parent) : QObject(parent) {}
 
 void VersionNoticeAlert::showVersionNotice(CheckVersionController &controller, const QString &title,
@@ -11,7 +13,10 @@ void VersionNoticeAlert::showVersionNotice(CheckVersionController &controller, c
         m_notice->setMessage(message);
         return;
     }
-    auto *alert = new platform::ui::AlertView(title, message, this, QStringLiteral("取消"), {QStringLiteral("下载")});
+    auto *alert = new platform::ui::AlertView(title, message, this, tr("取消"), {tr("下载")});
+    // The notice's words are the maker's, as the server sent them.
+    platform::ui::markAsContent(alert->findChild<QWidget *>(QStringLiteral("alertTitle")));
+    platform::ui::markAsContent(alert->findChild<QWidget *>(QStringLiteral("alertMessage")));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_notice = alert;
     alert->show();

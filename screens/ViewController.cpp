@@ -152,9 +152,9 @@ void ViewController::displayComposerSheet()
     const platform::Settings &settings = platform::Settings::instance();
     auto *composer = new platform::ui::MailComposeController(mailViewController);
     composer->setMailComposeDelegate(this);
-    composer->setSubject(QStringLiteral("致Dunmarro"));
+    composer->setSubject(tr("致Dunmarro"));
     composer->setToRecipients({settings.feedbackMail()});
-    composer->setMessageBody(QStringLiteral("Dunmarro：%1\n微博：%2").arg(settings.webSite(), settings.microblogUrl()), false);
+    composer->setMessageBody(tr("Dunmarro：%1\n微博：%2").arg(settings.webSite(), settings.microblogUrl()), false);
     composer->present();
 }
 
@@ -166,20 +166,20 @@ void ViewController::mailComposeControllerDidFinish(platform::ui::MailComposeCon
     case platform::ui::MailComposeController::Cancelled:
         break;
     case platform::ui::MailComposeController::Saved:
-        message = QStringLiteral("邮件已经被保存。");
+        message = tr("邮件已经被保存。");
         break;
     case platform::ui::MailComposeController::Sent:
-        message = QStringLiteral("邮件发送成功！");
+        message = tr("邮件发送成功！");
         break;
     // On the desktop the mail goes to the mail program, which sends it (or not) on its own.
     case platform::ui::MailComposeController::HandedOver:
-        message = QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。");
+        message = tr("邮件已交给邮件程序，请在邮件程序中发送。");
         break;
     case platform::ui::MailComposeController::NotHandedOver:
-        message = QStringLiteral("无法打开邮件程序！请检查您的邮件设置。");
+        message = tr("无法打开邮件程序！请检查您的邮件设置。");
         break;
     default:
-        message = QStringLiteral("邮件发送失败！请检查您的邮件设置。");
+        message = tr("邮件发送失败！请检查您的邮件设置。");
         break;
     }
     if (!message.isEmpty())

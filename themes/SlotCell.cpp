@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ContentText.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressBar.h"
 #include "themes/CardArt.h"
@@ -169,6 +170,10 @@ void SlotCell::layoutSubviews()
         if (!content.thumbnail.isNull())
             tmpBtn[slot]->setImage(content.thumbnail);
         labelText[slot]->setText(content.title);
+        // The names are the theme maker's, in the language the theme was made in.
+        platform::ui::markAsContent(labelText[slot]);
+        if (!content.title.isEmpty())
+            tmpBtn[slot]->setAccessibleName(content.title);
         const QString number = QString::number(content.number);
         tmpBtn[slot]->setObjectName(m_slotPrefix + QStringLiteral("Slot") + number);
         labelText[slot]->setObjectName(m_slotPrefix + QStringLiteral("Name") + number);

@@ -107,5 +107,5 @@ void ThemeViewController::downloadAction(const platform::Notification &notificat
     const int themeIndex = info.isEmpty() ? 0 : info.first().toInt();
     platform::devLogf("nIndex = %d", themeIndex);
     if (m_services.themes.download(themeIndex) == ThemeLibrary::Request::NoNetwork)
-        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), QStringLiteral("请在连网状态下操作。"));
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("请在连网状态下操作。"));
 }

@@ -6,7 +6,8 @@ namespace platform::ui {
 
 QString albumSaveMessage(bool saved)
 {
-    return saved ? QStringLiteral("视频已保存到相册。") : QStringLiteral("视频保存到相册失败！");
+    return saved ? QCoreApplication::translate("AlbumSaveAlert", "视频已保存到相册。")
+                 : QCoreApplication::translate("AlbumSaveAlert", "视频保存到相册失败！");
 }
 
 AlertView *showAlbumSaveAlert(bool saved)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform::ui {
 
 namespace {
@@ -38,6 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab stays among the alert's buttons: the screen under the alert is out of reach.
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void wheelEvent(QWheelEvent *event) override { event->accept(); }
@@ -296,6 +300,28 @@ void AlertOverlay::keyPressEvent(QKeyEvent *event)
     event->accept(); // keys never reach the screen under an alert
 }
 
+bool AlertOverlay::focusNextPrevChild(bool next)
+{
+    if (!m_panel)
+        return true;
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : m_panel->findChildren<QPushButton *>(QStringList::value_type(), Qt::FindChildrenRecursively))
+        if (button->isVisibleTo(m_panel) && button->isEnabled() && button->focusPolicy() != Qt::NoFocus)
+            buttons.append(button);
+    if (buttons.isEmpty())
+        return true;
+    // Left to right, top to bottom, as the buttons are seen.
+    std::sort(buttons.begin(), buttons.end(), [this](QPushButton *a, QPushButton *b) {
+        const QPoint pa = a->mapTo(m_panel, QPoint()), pb = b->mapTo(m_panel, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    const qsizetype at = buttons.indexOf(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    const qsizetype count = buttons.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    buttons.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 
 AlertView::AlertView(QWidget *parent) : QWidget(parent), m_cancelTitle(defaultButtonTitle())
@@ -419,7 +445,8 @@ void AlertView::rebuildButtons()
         button->setObjectName(QStringLiteral("alertButton%1").arg(index));
         button->setFont(style::font(17, index == cancelButtonIndex() && titles.size() > 1));
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click leaves the focus where it was
+        button->setAccessibleName(titles.at(index));
         button->setMinimumHeight(44);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QString css = QStringLiteral("QPushButton { border: none; border-top: 1px solid %1; background: transparent;"
@@ -445,6 +472,15 @@ void AlertView::rebuildButtons()
 
 void AlertView::contentChanged()
 {
+    // A button read out alone still tells what it answers.
+    if (m_buttonBox && m_title && m_message) {
+        QStringList words;
+        for (const QString &text : {m_title->text(), m_message->text()})
+            if (!text.isEmpty())
+                words.append(text);
+        for (QPushButton *button : m_buttonBox->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+            button->setAccessibleDescription(words.join(QLatin1Char(' ')));
+    }
     if (layout())
         layout()->invalidate();
     updateGeometry();

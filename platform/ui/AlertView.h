@@ -2,6 +2,7 @@
 
 #include "platform/foundation/GuardedPointer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -47,9 +48,9 @@ public:
               QWidget *parent = nullptr);
     ~AlertView() override;
 
-    // The texts of this app's plain notices.
-    static QString defaultTitle() { return QStringLiteral("提示信息"); }
-    static QString defaultButtonTitle() { return QStringLiteral("确定"); }
+    // The texts of this app's plain notices, in the interface language.
+    static QString defaultTitle() { return QCoreApplication::translate("Miravelt", "提示信息"); }
+    static QString defaultButtonTitle() { return QCoreApplication::translate("Miravelt", "确定"); }
 
     // Shows a self-deleting alert whose first button is the cancel button.
     static AlertView *showAlert(const QString &title, const QString &message,

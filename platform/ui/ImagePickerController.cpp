@@ -49,10 +49,12 @@ void ImagePickerController::loadView()
     bar->setFixedHeight(44);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(10, 0, 10, 0);
-    auto *title = new QLabel(QStringLiteral("视频"), bar);
+    auto *title = new QLabel(tr("视频"), bar);
     title->setObjectName(QStringLiteral("pickerTitle"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), bar);
+    auto *cancel = new QPushButton(tr("取消"), bar);
     cancel->setObjectName(QStringLiteral("pickerCancelBtn"));
+    cancel->setAccessibleName(tr("取消"));
+    cancel->setAccessibleDescription(tr("不选视频，关闭相册"));
     barLayout->addWidget(title, 1);
     barLayout->addWidget(cancel);
     root->addWidget(bar);
@@ -60,6 +62,7 @@ void ImagePickerController::loadView()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from video to video, not to the list itself
     auto *content = new QWidget(scroll);
     m_list = new QVBoxLayout(content);
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +86,7 @@ void ImagePickerController::refresh()
     }
     const QList<QUrl> urls = movieUrls();
     if (urls.isEmpty()) {
-        auto *empty = new QLabel(QStringLiteral("相册里还没有视频"), this);
+        auto *empty = new QLabel(tr("相册里还没有视频"), this);
         empty->setObjectName(QStringLiteral("pickerEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(120);
@@ -92,11 +95,12 @@ void ImagePickerController::refresh()
     const QLocale locale = platform::interfaceLocale();
     for (const QUrl &url : urls) {
         const QFileInfo info(url.toLocalFile());
-        auto *item = new QPushButton(QStringLiteral("%1\n%2 · %3")
-                                         .arg(info.fileName(), locale.toString(info.lastModified(), QLocale::ShortFormat),
-                                              locale.formattedDataSize(info.size())),
-                                     this);
+        const QString facts = QStringLiteral("%1 · %2").arg(locale.toString(info.lastModified(), QLocale::ShortFormat),
+                                                             locale.formattedDataSize(info.size()));
+        auto *item = new QPushButton(QStringLiteral("%1\n%2").arg(info.fileName(), facts), this);
         item->setObjectName(QStringLiteral("pickerItem"));
+        item->setAccessibleName(info.fileName());
+        item->setAccessibleDescription(tr("视频，%1").arg(facts));
         connect(item, &QPushButton::clicked, this, [this, url] {
             if (ImagePickerDelegate *delegate = m_delegate.get())
                 delegate->imagePickerDidFinishPickingMedia(this, {{kMediaType, kMovieType}, {kMediaURL, url}});

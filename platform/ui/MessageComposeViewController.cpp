@@ -15,9 +15,6 @@
 namespace platform::ui {
 
 namespace {
-const QString kInvalidRecipient = QStringLiteral("请输入正确的手机号码");
-const QString kSending = QStringLiteral("正在发送……");
-
 QPushButton *barButton(const QString &text, const QString &name, bool bold, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -57,11 +54,15 @@ void MessageComposeViewController::loadView()
                            .arg(style::hairline().name()));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 6, 6, 6);
-    m_cancel = barButton(QStringLiteral("取消"), QStringLiteral("cancelButton"), false, bar);
-    auto *title = new QLabel(QStringLiteral("新信息"), bar);
+    m_cancel = barButton(tr("取消"), QStringLiteral("cancelButton"), false, bar);
+    m_cancel->setAccessibleName(tr("取消"));
+    m_cancel->setAccessibleDescription(tr("不发送短信，关闭这一页"));
+    auto *title = new QLabel(tr("新信息"), bar);
     title->setFont(style::font(17, true));
     title->setAlignment(Qt::AlignCenter);
-    m_send = barButton(QStringLiteral("发送"), QStringLiteral("sendButton"), true, bar);
+    m_send = barButton(tr("发送"), QStringLiteral("sendButton"), true, bar);
+    m_send->setAccessibleName(tr("发送"));
+    m_send->setAccessibleDescription(tr("把短信发给收件人"));
     barLayout->addWidget(m_cancel);
     barLayout->addWidget(title, 1);
     barLayout->addWidget(m_send);
@@ -72,13 +73,14 @@ void MessageComposeViewController::loadView()
     recipientRow->setStyleSheet(QStringLiteral("#recipientRow { border-bottom: 1px solid %1; }").arg(style::hairline().name()));
     auto *rowLayout = new QHBoxLayout(recipientRow);
     rowLayout->setContentsMargins(12, 8, 12, 8);
-    auto *to = new QLabel(QStringLiteral("收件人："), recipientRow);
+    auto *to = new QLabel(tr("收件人："), recipientRow);
     to->setFont(style::font(15));
     to->setStyleSheet(QStringLiteral("color: %1;").arg(style::secondaryText().name()));
     m_recipient = new QLineEdit(recipientRow);
     m_recipient->setObjectName(QStringLiteral("recipientField"));
     m_recipient->setFont(style::font(15));
-    m_recipient->setPlaceholderText(QStringLiteral("手机号码"));
+    m_recipient->setPlaceholderText(tr("手机号码"));
+    m_recipient->setAccessibleName(tr("收件人的手机号码"));
     m_recipient->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_recipient->setFrame(false);
     rowLayout->addWidget(to);
@@ -87,6 +89,7 @@ void MessageComposeViewController::loadView()
 
     m_body = new QPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("bodyField"));
+    m_body->setAccessibleName(tr("短信内容"));
     m_body->setFont(style::font(15));
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: white; }").arg(style::text().name()));
@@ -132,7 +135,7 @@ void MessageComposeViewController::send()
         return;
     const std::optional<QString> number = TextMessageSender::normalizedRecipient(m_recipient->text());
     if (!number) {
-        m_status->setText(kInvalidRecipient);
+        m_status->setText(tr("请输入正确的手机号码"));
         m_recipient->setFocus();
         return;
     }
@@ -160,7 +163,7 @@ void MessageComposeViewController::setBusy(bool busy)
     m_cancel->setEnabled(!busy);
     m_recipient->setReadOnly(busy);
     m_body->setReadOnly(busy);
-    m_status->setText(busy ? kSending : QString());
+    m_status->setText(busy ? tr("正在发送……") : QString());
 }
 
 void MessageComposeViewController::report(int result)

@@ -1,10 +1,13 @@
 #include "platform/ui/PagingScrollView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::ui {
@@ -104,6 +107,43 @@ int PagingScrollView::numberOfPages() const
 void PagingScrollView::scrollToPage(int page, bool animated)
 {
     setContentOffset(clamped(QPointF(page * double(width()), m_offset.y())), animated);
+}
+
+void PagingScrollView::keyPressEvent(QKeyEvent *event)
+{
+    if (turnPageByKey(event->key()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool PagingScrollView::turnPageByKey(int key)
+{
+    int step = 0;
+    if (key == Qt::Key_Right || key == Qt::Key_PageDown)
+        step = 1;
+    else if (key == Qt::Key_Left || key == Qt::Key_PageUp)
+        step = -1;
+    if (!m_paging || step == 0 || width() <= 0)
+        return false;
+    const int page = std::clamp(currentPage() + step, 0, std::max(0, numberOfPages() - 1));
+    if (page == currentPage())
+        return true;
+    scrollToPage(page, false);
+    QList<QWidget *> onPage;
+    for (QWidget *child : m_content->findChildren<QWidget *>()) {
+        if (!child->isVisible() || !child->isEnabled() || !(child->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (rect().contains(QRect(child->mapTo(this, QPoint()), child->size())))
+            onPage.append(child);
+    }
+    std::sort(onPage.begin(), onPage.end(), [this](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapTo(this, QPoint()), pb = b->mapTo(this, QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    if (!onPage.isEmpty())
+        onPage.first()->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool PagingScrollView::isDecelerating() const
@@ -325,6 +365,10 @@ bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     switch (event->type()) {
+    case QEvent::KeyPress:
+        // A button would take the arrows to move the focus as Tab does; here they turn the page.
+        // A text field keeps its arrows.
+        return qobject_cast<QAbstractButton *>(widget) && turnPageByKey(static_cast<QKeyEvent *>(event)->key());
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)

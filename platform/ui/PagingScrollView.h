@@ -77,6 +77,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Left and Right (and Page Up/Down) turn the page for someone on the keyboard; the focus
+    // goes to the first control on the new page, since Tab reaches only the page in view.
+    void keyPressEvent(QKeyEvent *event) override;
+    bool turnPageByKey(int key);
 
 private:
     // Speeds come from the events' own timestamps: real input carries the device's time,

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Application.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -27,6 +28,7 @@ Window::Window(const QSize &points, QWidget *parent) : QWidget(parent)
     setFixedSize(points);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("platform--ui--Window { background: black; }"));
+    new KeyboardFocus(this);
 }
 
 Window *Window::of(const QWidget *widget)

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PagingScrollView.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScale.h"
 #include "screens/ViewController.h"
@@ -146,6 +147,108 @@ private slots:
         dismissAlerts();
         press(Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
+    }
+
+    // Tab goes round the main menu's buttons with a mark on the one it reached; Space and Enter press it.
+    void tabReachesTheMenuButtonsAndSpaceOrEnterPresses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void tabReachesTheMenuButtonsAndSpaceOrEnterPresses()
+    {
+        QFETCH(int, key);
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        window()->setFocus();
+        const QStringList order{QStringLiteral("startBtn"), QStringLiteral("myDesignBtn"), QStringLiteral("aboutBtn"),
+                                QStringLiteral("rateBtn"), QStringLiteral("feedbackBtn")};
+        QStringList reached;
+        for (int i = 0; i < order.size() + 1; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            reached << focused->objectName();
+            auto *mark = window()->findChild<QWidget *>(QStringLiteral("focusMark"));
+            QVERIFY2(mark && mark->isVisible(), "no focus mark after Tab");
+            QVERIFY(mark->geometry().contains(QRect(focused->mapTo(window(), QPoint()), focused->size())));
+        }
+        QCOMPARE(reached, order + QStringList{order.first()}); // round and back to the first
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.last());
+
+        while (QApplication::focusWidget()->objectName() != QLatin1String("aboutBtn"))
+            press(Qt::Key_Tab);
+        press(Qt::Key(key));
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("InfoViewController"));
+        dismissAlerts();
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
+    }
+
+    // In a picker Tab reaches the slots of the page in view; Right turns the page and hands the
+    // focus to its first slot, Left turns back.
+    void tabReachesAPickersSlotsAndArrowsTurnItsPages()
+    {
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        menu()->findChild<QPushButton *>(QStringLiteral("startBtn"))->click();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ThemeViewController"));
+        dismissAlerts();
+        auto *table = window()->topScreen()->findChild<platform::ui::PagingScrollView *>(QStringLiteral("themeTable"));
+        QVERIFY(table);
+        QTRY_VERIFY(table->numberOfPages() > 1);
+        window()->setFocus();
+        QStringList slotNames;
+        for (int i = 0; i < 8; ++i) {
+            press(Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (name.startsWith(QLatin1String("themeSlot")) && !slotNames.contains(name))
+                slotNames << name;
+        }
+        QCOMPARE(slotNames, (QStringList{QStringLiteral("themeSlot0"), QStringLiteral("themeSlot1"), QStringLiteral("themeSlot2"),
+                                     QStringLiteral("themeSlot3")}));
+        press(Qt::Key_Right);
+        QCOMPARE(table->currentPage(), 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("themeSlot4"));
+        QVERIFY(window()->findChild<QWidget *>(QStringLiteral("focusMark"))->isVisible());
+        press(Qt::Key_Left);
+        QCOMPARE(table->currentPage(), 0);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("themeSlot0"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(topScreenName(window()), QStringLiteral("ViewController"), 10000);
+    }
+
+    // Under an alert Tab goes round its buttons only, and Space or Enter presses the one reached,
+    // not the default one.
+    void tabStaysInAnAlertAndPressesTheButtonReached()
+    {
+        dismissAlerts();
+        QTRY_COMPARE(topScreenName(window()), QStringLiteral("ViewController"));
+        QList<int> pressed;
+        const auto ask = [&pressed] {
+            platform::ui::AlertView::showAlert(QStringLiteral("提示信息"), QStringLiteral("下载吗？"),
+                                               {QStringLiteral("取消"), QStringLiteral("下载")},
+                                               [&pressed](platform::ui::AlertView *, int index) { pressed << index; });
+        };
+        ask();
+        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
+        QStringList reached;
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{QStringLiteral("alertButton0"), QStringLiteral("alertButton1"), QStringLiteral("alertButton0")}));
+        press(Qt::Key_Return); // on the cancel button
+        QTRY_COMPARE(pressed, QList<int>{0});
+        ask();
+        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("alertButton1"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(pressed, (QList<int>{0, 1}));
+        QCOMPARE(topScreenName(window()), QStringLiteral("ViewController"));
     }
 
     // X's own pointer and keyboard on a window drawn one and a half times as large.

@@ -103,6 +103,55 @@ private slots:
         }
     }
 
+    // The interface language: --language, else MIRAVELT_LANGUAGE, else the desktop's locale.
+    void languageIsChosenByOptionEnvironmentOrLocale_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("locale"); // LANG
+        QTest::addColumn<QString>("expected"); // the language taken; empty: refused
+        QTest::newRow("option") << "en" << "" << "zh_CN.UTF-8" << "en";
+        QTest::newRow("variable") << "" << "en" << "C" << "en";
+        QTest::newRow("option over variable") << "zh" << "en" << "en_US.UTF-8" << "zh";
+        QTest::newRow("english locale") << "" << "" << "en_GB.UTF-8" << "en";
+        QTest::newRow("other locale") << "" << "" << "de_DE.UTF-8" << "en";
+        QTest::newRow("chinese locale") << "" << "" << "zh_TW.UTF-8" << "zh";
+        QTest::newRow("C locale") << "" << "" << "C" << "zh";
+        QTest::newRow("unknown code") << "fr" << "" << "C" << "";
+        QTest::newRow("unknown in the variable") << "" << "klingon" << "C" << "";
+    }
+    void languageIsChosenByOptionEnvironmentOrLocale()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, environment);
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        Run run;
+        QFile script(run.home.filePath(QStringLiteral("quit.mvs")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("quit\n");
+        script.close();
+        QStringList arguments{QStringLiteral("--verbose"), QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1"),
+                              QStringLiteral("--script"), script.fileName()};
+        if (!option.isEmpty())
+            arguments << QStringLiteral("--language") << option;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"MIRAVELT_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), locale);
+        if (!environment.isEmpty())
+            env.insert(QStringLiteral("MIRAVELT_LANGUAGE"), environment);
+        run.start(arguments, env);
+        const int exitCode = run.finish(30000);
+        if (expected.isEmpty()) {
+            QCOMPARE(exitCode, 2);
+            QVERIFY2(run.errors.contains("unknown language"), run.errors.constData());
+        } else {
+            QVERIFY2(exitCode == 0, tail(run.errors).constData());
+            QVERIFY2(run.errors.contains(("interface language: " + expected).toUtf8()), tail(run.errors).constData());
+        }
+    }
+
     // The demo script passes on all three devices, and its screens fill each device's screen.
     // The three runs go at once, each with its own home.
     void demoScriptRunsOnEveryDevice()

@@ -14,6 +14,7 @@
 #include "app/ThemeLibrary.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/InterfaceLanguage.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/script/ScreenCheck.h"
 #include "platform/ui/script/ScreenshotRecorder.h"
 #include "platform/ui/script/ScriptRunner.h"
 #include "render/RenderSession.h"
@@ -515,6 +517,36 @@ private slots:
         share->messageComposeViewPicker()->cancel();
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
         QVERIFY(!AlertView::visibleAlert()); // a cancelled message is not an event
+    }
+
+    // In English each stage shows nothing left in Chinese, nothing cut off, and no button
+    // without an accessible name.
+    void everyStageInEnglish()
+    {
+        QVERIFY(platform::setInterfaceLanguage(platform::InterfaceLanguage::English));
+        const auto restore = qScopeGuard([] { platform::setInterfaceLanguage(platform::InterfaceLanguage::Chinese); });
+        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        ShareViewController *share = open(testmedia::distinctPictures(3));
+        QWidget *window = m_stack.window.get();
+        const auto looksRight = [window](const char *stage) {
+            const QStringList problems = platform::ui::screenProblems(window, true);
+            saveShot(window, QStringLiteral("share-en-") + QLatin1String(stage));
+            return problems.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(QLatin1String(stage), problems.join(" | "));
+        };
+        QTRY_VERIFY(share->HUD()->isShowing());
+        QCOMPARE(looksRight("overlay"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(alertShows(QStringLiteral("The video is saved in the album.")), 30000);
+        QCOMPARE(looksRight("saved"), QString());
+        AlertView::visibleAlert()->pressButton(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
+        QCOMPARE(looksRight("done"), QString());
+        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
+        QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
+        QTest::qWait(300);
+        QCOMPARE(looksRight("sms"), QString());
+        share->messageComposeViewPicker()->cancel();
+        QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
     }
 
 private:

@@ -6,6 +6,8 @@
 #include "tools/art/Motifs.h"
 #include "tools/art/Shapes.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 
 namespace resgen {
@@ -24,6 +26,22 @@ const QColor kPlum(84, 38, 72);
 const QString kThemeThumbs[6] = {QStringLiteral("新年主题_thumb.png"), QStringLiteral("浪漫主题_thumb.png"),
                                  QStringLiteral("电影主题_thumb.png"), QStringLiteral("小2B主题_thumb.png"),
                                  QStringLiteral("文艺主题_thumb.png"), QStringLiteral("快乐北传_thumb.png")};
+
+// A text of a picture in both of the interface's languages.
+struct Words
+{
+    QString zh;
+    QString en;
+    QString in(bool english) const { return english ? en : zh; }
+};
+
+// The font made smaller, if need be, until the text fits the width: English runs longer.
+QFont fitted(QFont font, const QString &text, double width)
+{
+    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
 
 QImage canvasWith(int w, int h, const std::function<void(QPainter &)> &draw)
 {
@@ -85,7 +103,9 @@ QPainterPath wordmark(const QString &text, double size, QPointF centre)
     return textPath(text, f, centre);
 }
 
-void splash(QPainter &p, double w, double h)
+const Words kTagline{QStringLiteral("把祝福拍成动画"), QStringLiteral("Your wishes, animated")};
+
+void splash(QPainter &p, double w, double h, bool english)
 {
     p.fillRect(QRectF(0, 0, w, h), vertical(0, h, {QColor(255, 196, 120), kCoral, kRose}));
     const double s = std::min(w / 640.0, h / 960.0);
@@ -100,12 +120,14 @@ void splash(QPainter &p, double w, double h)
     const QPainterPath name = wordmark(QStringLiteral("Miravelt"), 108 * s, QPointF(w / 2, h * 0.38 + logo / 2 + 40 * s));
     withShadow(p, name.boundingRect(), [&](QPainter &q) { q.fillPath(name, Qt::white); }, QPointF(0, 6 * s), 8 * s,
                QColor(150, 30, 60, 120));
-    drawText(p, QRectF(0, h * 0.38 + logo / 2 + 100 * s, w, 70 * s), QStringLiteral("把祝福拍成动画"), uiFont(44 * s, true),
+    const QString tagline = kTagline.in(english);
+    drawText(p, QRectF(0, h * 0.38 + logo / 2 + 100 * s, w, 70 * s), tagline, fitted(uiFont(44 * s, true), tagline, w * 0.9),
              QColor(255, 250, 240), Qt::AlignCenter, QColor(150, 30, 60, 110), QPointF(0, 3 * s));
-    drawText(p, QRectF(0, h - 90 * s, w, 50 * s), QStringLiteral("笑脸 · 相框 · 祝福"), uiFont(26 * s), QColor(255, 240, 230, 220));
+    const QString motto = Words{QStringLiteral("笑脸 · 相框 · 祝福"), QStringLiteral("Smile · Frame · Wish")}.in(english);
+    drawText(p, QRectF(0, h - 90 * s, w, 50 * s), motto, fitted(uiFont(26 * s), motto, w * 0.9), QColor(255, 240, 230, 220));
 }
 
-void menuBackground(QPainter &p, double w, double h)
+void menuBackground(QPainter &p, double w, double h, bool english)
 {
     p.fillRect(QRectF(0, 0, w, h), vertical(0, h, {QColor(255, 232, 210), QColor(255, 214, 204), QColor(255, 190, 200)}));
     const double s = std::min(w / 640.0, h / 960.0);
@@ -133,7 +155,8 @@ void menuBackground(QPainter &p, double w, double h)
     const QPainterPath name = wordmark(QStringLiteral("Miravelt"), 84 * s, QPointF(w / 2, h * 0.22 + logo / 2 + 30 * s));
     withShadow(p, name.boundingRect(), [&](QPainter &q) { q.fillPath(name, brandGradient(name.boundingRect())); },
                QPointF(0, 4 * s), 5 * s, QColor(150, 30, 60, 90));
-    drawText(p, QRectF(0, h * 0.22 + logo / 2 + 76 * s, w, 50 * s), QStringLiteral("把祝福拍成动画"), uiFont(32 * s), kPlum);
+    const QString tagline = kTagline.in(english);
+    drawText(p, QRectF(0, h * 0.22 + logo / 2 + 76 * s, w, 50 * s), tagline, fitted(uiFont(32 * s), tagline, w * 0.9), kPlum);
 }
 
 // A pill button with a label, the shadow inside the picture's margin.
@@ -149,7 +172,8 @@ QImage pillButton(int w, int h, const QString &label, double fontSize, const QCo
             q.setBrush(Qt::NoBrush);
             q.drawPath(roundedRectPath(body.adjusted(1.5, 1.5, -1.5, -1.5), body.height() / 2 - 1.5));
         }, QPointF(0, 4), 4, QColor(150, 30, 60, 120));
-        drawText(p, body, label, uiFont(fontSize, true), Qt::white, Qt::AlignCenter, QColor(150, 30, 60, 110), QPointF(0, 2));
+        drawText(p, body, label, fitted(uiFont(fontSize, true), label, body.width() - body.height() * 0.5), Qt::white,
+                 Qt::AlignCenter, QColor(150, 30, 60, 110), QPointF(0, 2));
     });
 }
 
@@ -186,7 +210,7 @@ QImage menuButton(const QString &caption, const QColor &tint, const std::functio
             q.drawEllipse(c, r - 2, r - 2);
         }, QPointF(0, 3), 4, QColor(120, 30, 50, 110));
         icon(p, c, r);
-        drawText(p, QRectF(0, 90, 120, 28), caption, uiFont(21, true), kPlum, Qt::AlignCenter);
+        drawText(p, QRectF(0, 90, 120, 28), caption, fitted(uiFont(21, true), caption, 116), kPlum, Qt::AlignCenter);
     });
 }
 
@@ -262,19 +286,31 @@ void envelopeIcon(QPainter &p, QPointF c, double r)
 
 struct IntroPage
 {
-    QString title;
-    QString line;
+    Words title;
+    Words line;
     QColor top;
     QColor bottom;
 };
 
 const IntroPage kIntro[6] = {
-    {QStringLiteral("选主题"), QStringLiteral("六大主题，总有一款适合你"), QColor(255, 214, 160), QColor(255, 128, 100)},
-    {QStringLiteral("选相框"), QStringLiteral("精美动画相框，让祝福更有趣"), QColor(255, 206, 214), QColor(250, 110, 150)},
-    {QStringLiteral("拍摄"), QStringLiteral("对准镜头，拍下你的笑脸"), QColor(196, 226, 255), QColor(110, 150, 240)},
-    {QStringLiteral("加饰品"), QStringLiteral("拖动、旋转、缩放，随心装扮"), QColor(255, 236, 150), QColor(255, 160, 60)},
-    {QStringLiteral("录祝福"), QStringLiteral("录一段话，把心意说出来"), QColor(210, 240, 214), QColor(90, 180, 140)},
-    {QStringLiteral("分享"), QStringLiteral("一键分享给微信和短信好友"), QColor(230, 214, 255), QColor(150, 110, 230)},
+    {{QStringLiteral("选主题"), QStringLiteral("Pick a Theme")},
+     {QStringLiteral("六大主题，总有一款适合你"), QStringLiteral("Six themes: one is just right for you")},
+     QColor(255, 214, 160), QColor(255, 128, 100)},
+    {{QStringLiteral("选相框"), QStringLiteral("Pick a Frame")},
+     {QStringLiteral("精美动画相框，让祝福更有趣"), QStringLiteral("Animated frames make wishes more fun")},
+     QColor(255, 206, 214), QColor(250, 110, 150)},
+    {{QStringLiteral("拍摄"), QStringLiteral("Film")},
+     {QStringLiteral("对准镜头，拍下你的笑脸"), QStringLiteral("Face the camera and film your smile")},
+     QColor(196, 226, 255), QColor(110, 150, 240)},
+    {{QStringLiteral("加饰品"), QStringLiteral("Dress Up")},
+     {QStringLiteral("拖动、旋转、缩放，随心装扮"), QStringLiteral("Drag, turn and pinch an accessory on")},
+     QColor(255, 236, 150), QColor(255, 160, 60)},
+    {{QStringLiteral("录祝福"), QStringLiteral("Record")},
+     {QStringLiteral("录一段话，把心意说出来"), QStringLiteral("Say a few words from the heart")},
+     QColor(210, 240, 214), QColor(90, 180, 140)},
+    {{QStringLiteral("分享"), QStringLiteral("Share")},
+     {QStringLiteral("一键分享给微信和短信好友"), QStringLiteral("Send it to friends by WeChat or SMS")},
+     QColor(230, 214, 255), QColor(150, 110, 230)},
 };
 
 void phone(QPainter &p, const QRectF &body, const std::function<void(QPainter &, const QRectF &)> &screen)
@@ -453,7 +489,7 @@ void introIllustration(QPainter &p, int index)
     }
 }
 
-QImage introPage(int index)
+QImage introPage(int index, bool english)
 {
     const IntroPage &page = kIntro[index];
     return canvasWith(640, 960, [&](QPainter &p) {
@@ -470,10 +506,13 @@ QImage introPage(int index)
         // Step badge, title and line.
         const QRectF badge(250, 650, 140, 44);
         p.fillPath(roundedRectPath(badge, 22), QColor(255, 255, 255, 200));
-        drawText(p, badge, QStringLiteral("第 %1 步").arg(index + 1), uiFont(24, true), darker(page.bottom, 0.2));
-        drawText(p, QRectF(0, 706, 640, 100), page.title, uiFont(76, true), Qt::white, Qt::AlignCenter, QColor(60, 20, 40, 110),
-                 QPointF(0, 4));
-        drawText(p, QRectF(0, 812, 640, 50), page.line, uiFont(32), QColor(255, 255, 255, 240), Qt::AlignCenter,
+        const QString step = english ? QStringLiteral("Step %1").arg(index + 1) : QStringLiteral("第 %1 步").arg(index + 1);
+        drawText(p, badge, step, fitted(uiFont(24, true), step, badge.width() - 16), darker(page.bottom, 0.2));
+        const QString title = page.title.in(english);
+        const QString line = page.line.in(english);
+        drawText(p, QRectF(0, 706, 640, 100), title, fitted(uiFont(76, true), title, 600), Qt::white, Qt::AlignCenter,
+                 QColor(60, 20, 40, 110), QPointF(0, 4));
+        drawText(p, QRectF(0, 812, 640, 50), line, fitted(uiFont(32), line, 600), QColor(255, 255, 255, 240), Qt::AlignCenter,
                  QColor(60, 20, 40, 80), QPointF(0, 2));
     });
 }
@@ -494,7 +533,8 @@ QImage pickerBackground(const QString &title)
         // Title bar.
         const QRectF bar(0, 0, 640, 88);
         withShadow(p, bar, [&](QPainter &q) { q.fillRect(bar, brandGradient(bar)); }, QPointF(0, 3), 5, QColor(150, 40, 60, 90));
-        drawText(p, bar, title, uiFont(38, true), Qt::white, Qt::AlignCenter, QColor(150, 30, 60, 100), QPointF(0, 2));
+        drawText(p, bar, title, fitted(uiFont(38, true), title, 600), Qt::white, Qt::AlignCenter, QColor(150, 30, 60, 100),
+                 QPointF(0, 2));
     });
 }
 
@@ -668,6 +708,11 @@ void broadcastIcon(QPainter &p, QPointF c, double r)
 std::vector<PictureJob> pictureJobs()
 {
     std::vector<PictureJob> jobs;
+    // A picture with words: the Chinese one under its name, the English one in "en/".
+    const auto bilingual = [&jobs](const QString &name, std::function<QImage(bool english)> make) {
+        jobs.push_back({name, [make] { return make(false); }});
+        jobs.push_back({QStringLiteral("en/") + name, [make] { return make(true); }});
+    };
     for (int i = 0; i < 6; ++i) {
         jobs.push_back({kThemeThumbs[i], [i] {
                             QImage image = canvasWith(200, 200, [&](QPainter &p) {
@@ -680,34 +725,52 @@ std::vector<PictureJob> pictureJobs()
                             return image;
                         }});
     }
-    jobs.push_back({QStringLiteral("Default@2x.png"), [] { return canvasWith(640, 960, [](QPainter &p) { splash(p, 640, 960); }); }});
-    jobs.push_back({QStringLiteral("Lanuch_iPad.png"), [] { return canvasWith(1536, 2048, [](QPainter &p) { splash(p, 1536, 2048); }); }});
+    bilingual(QStringLiteral("Default@2x.png"),
+              [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { splash(p, 640, 960, english); }); });
+    bilingual(QStringLiteral("Lanuch_iPad.png"),
+              [](bool english) { return canvasWith(1536, 2048, [english](QPainter &p) { splash(p, 1536, 2048, english); }); });
     jobs.push_back({QStringLiteral("Icon144.png"), [] { return appIcon(144); }});
     jobs.push_back({QStringLiteral("Checkmark.png"), checkmark});
-    jobs.push_back({QStringLiteral("menu_background.png"), [] { return canvasWith(640, 960, [](QPainter &p) { menuBackground(p, 640, 960); }); }});
-    jobs.push_back({QStringLiteral("menu_background_pad.png"),
-                    [] { return canvasWith(1536, 2048, [](QPainter &p) { menuBackground(p, 1536, 2048); }); }});
-    jobs.push_back({QStringLiteral("btn_start.png"), [] { return pillButton(400, 120, QStringLiteral("开始制作"), 46, kCoral, kRose); }});
-    jobs.push_back({QStringLiteral("btn_mydesign.png"), [] {
-                        return menuButton(QStringLiteral("我的作品"), kCoral, [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
-                    }});
-    jobs.push_back({QStringLiteral("btn_about.png"), [] {
-                        return menuButton(QStringLiteral("关于我们"), QColor(255, 160, 80), [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
-                    }});
-    jobs.push_back({QStringLiteral("btn_rate.png"), [] {
-                        return menuButton(QStringLiteral("评价"), QColor(255, 190, 60), [](QPainter &p, QPointF c, double r) {
-                            p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
-                        });
-                    }});
-    jobs.push_back({QStringLiteral("btn_feedback.png"), [] {
-                        return menuButton(QStringLiteral("意见反馈"), QColor(110, 190, 220), [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
-                    }});
+    bilingual(QStringLiteral("menu_background.png"), [](bool english) {
+        return canvasWith(640, 960, [english](QPainter &p) { menuBackground(p, 640, 960, english); });
+    });
+    bilingual(QStringLiteral("menu_background_pad.png"), [](bool english) {
+        return canvasWith(1536, 2048, [english](QPainter &p) { menuBackground(p, 1536, 2048, english); });
+    });
+    bilingual(QStringLiteral("btn_start.png"), [](bool english) {
+        return pillButton(400, 120, Words{QStringLiteral("开始制作"), QStringLiteral("Start Creating")}.in(english), 46, kCoral, kRose);
+    });
+    bilingual(QStringLiteral("btn_mydesign.png"), [](bool english) {
+        return menuButton(Words{QStringLiteral("我的作品"), QStringLiteral("My Videos")}.in(english), kCoral,
+                          [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
+    });
+    bilingual(QStringLiteral("btn_about.png"), [](bool english) {
+        return menuButton(Words{QStringLiteral("关于我们"), QStringLiteral("About Us")}.in(english), QColor(255, 160, 80),
+                          [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
+    });
+    bilingual(QStringLiteral("btn_rate.png"), [](bool english) {
+        return menuButton(Words{QStringLiteral("评价"), QStringLiteral("Rate Us")}.in(english), QColor(255, 190, 60),
+                          [](QPainter &p, QPointF c, double r) {
+                              p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
+                          });
+    });
+    bilingual(QStringLiteral("btn_feedback.png"), [](bool english) {
+        return menuButton(Words{QStringLiteral("意见反馈"), QStringLiteral("Feedback")}.in(english), QColor(110, 190, 220),
+                          [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+    });
     for (int i = 0; i < 6; ++i)
-        jobs.push_back({QStringLiteral("intro_page_%1.png").arg(i + 1), [i] { return introPage(i); }});
-    jobs.push_back({QStringLiteral("intro_go.png"), [] { return pillButton(300, 90, QStringLiteral("立即体验"), 36, QColor(255, 170, 60), kCoral); }});
+        bilingual(QStringLiteral("intro_page_%1.png").arg(i + 1), [i](bool english) { return introPage(i, english); });
+    bilingual(QStringLiteral("intro_go.png"), [](bool english) {
+        return pillButton(300, 90, Words{QStringLiteral("立即体验"), QStringLiteral("Try It Now")}.in(english), 36,
+                          QColor(255, 170, 60), kCoral);
+    });
     jobs.push_back({QStringLiteral("intro_cover.png"), introCover});
-    jobs.push_back({QStringLiteral("theme_background.png"), [] { return pickerBackground(QStringLiteral("选择主题")); }});
-    jobs.push_back({QStringLiteral("frame_background.png"), [] { return pickerBackground(QStringLiteral("选择相框")); }});
+    bilingual(QStringLiteral("theme_background.png"), [](bool english) {
+        return pickerBackground(Words{QStringLiteral("选择主题"), QStringLiteral("Choose a Theme")}.in(english));
+    });
+    bilingual(QStringLiteral("frame_background.png"), [](bool english) {
+        return pickerBackground(Words{QStringLiteral("选择相框"), QStringLiteral("Choose a Frame")}.in(english));
+    });
     jobs.push_back({QStringLiteral("btn_back.png"), [] {
                         return roundIconButton(88, [](QPainter &p, QPointF c, double r) { chevronLeft(p, c, r, kCoral); });
                     }});
@@ -717,7 +780,9 @@ std::vector<PictureJob> pictureJobs()
     jobs.push_back({QStringLiteral("slot_background.png"), slotBackground});
     jobs.push_back({QStringLiteral("badge_download.png"), [] { return badge(false); }});
     jobs.push_back({QStringLiteral("badge_resume.png"), [] { return badge(true); }});
-    jobs.push_back({QStringLiteral("share_background.png"), [] { return pickerBackground(QStringLiteral("分享祝福")); }});
+    bilingual(QStringLiteral("share_background.png"), [](bool english) {
+        return pickerBackground(Words{QStringLiteral("分享祝福"), QStringLiteral("Share Greeting")}.in(english));
+    });
     jobs.push_back({QStringLiteral("btn_share_sms.png"), [] {
                         return shareButton(QColor(255, 160, 70), [](QPainter &p, QPointF c, double r) {
                             messageIcon(p, c, r, QColor(255, 140, 60));

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's own pictures: theme thumbnails, splash, icon, menu, introduction,
-// theme browser and frame picker parts, about page button.
+// theme browser and frame picker parts, about page button. The pictures that carry words are
+// drawn in Chinese and in English (the names with "en/" in front).
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 // resgen OUTDIR
-// Writes the application's pictures (PNG) and interface sounds (MP3) into OUTDIR; the
-// build embeds that folder as the ":/bundle" resource.
+// Writes the application's pictures (PNG) and interface sounds (MP3) into OUTDIR, and the
+// English pictures into OUTDIR/en; the build embeds both as the ":/bundle" resource.
 
 #include "platform/foundation/Log.h"
 #include "tools/art/Mp3Writer.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString outDir = args.at(1);
-    if (!QDir().mkpath(outDir)) {
+    if (!QDir().mkpath(outDir + QStringLiteral("/en"))) {
         platform::devLog(QStringLiteral("resgen: cannot create ") + outDir);
         return 1;
     }

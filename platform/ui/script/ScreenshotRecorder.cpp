@@ -4,8 +4,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenEvents.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/script/ScreenCheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 
@@ -78,7 +80,25 @@ QString ScreenshotRecorder::saveNow(const QString &name)
         return {};
     }
     devLog(QStringLiteral("screenshot: ") + path);
+    if (m_checking)
+        checkScreen(QFileInfo(path).completeBaseName());
     return path;
+}
+
+void ScreenshotRecorder::setScreenCheck(bool latinOnly)
+{
+    m_checking = true;
+    m_latinOnly = latinOnly;
+}
+
+void ScreenshotRecorder::checkScreen(const QString &picture)
+{
+    const QStringList found = platform::ui::screenProblems(Window::keyWindow(), m_latinOnly);
+    for (const QString &problem : found) {
+        const QString line = QStringLiteral("%1: %2").arg(picture, problem);
+        devLogWarning(QStringLiteral("screen check: ") + line);
+        m_problems.append(line);
+    }
 }
 
 bool ScreenshotRecorder::saveWindow(const QString &path)

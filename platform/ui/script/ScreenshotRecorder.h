@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace platform::ui {
@@ -30,12 +31,22 @@ public:
     // Writes the key window's snapshot to path (atomically); false without a window.
     static bool saveWindow(const QString &path);
 
+    // With a check, every screenshot also looks the window over (see ScreenCheck.h); the
+    // problems found are logged as warnings and kept, each prefixed with the picture's name.
+    void setScreenCheck(bool latinOnly);
+    QStringList screenProblems() const { return m_problems; }
+
 private:
     void screenDidAppear(Screen *screen);
     void savePending();
 
+    void checkScreen(const QString &picture);
+
     QString m_dir;
     int m_counter = 0;
+    bool m_checking = false;
+    bool m_latinOnly = false;
+    QStringList m_problems;
     QTimer m_settle;
     QPointer<Screen> m_pending;
 };

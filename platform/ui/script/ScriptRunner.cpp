@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
@@ -340,7 +341,10 @@ void ScriptRunner::runNext()
     if (!m_running)
         return;
     if (m_index >= m_steps.size()) {
-        finish(0);
+        if (screensPassed())
+            finish(0);
+        else
+            finishWithError(QStringLiteral("script end: ") + m_error);
         return;
     }
     const ScriptStep step = m_steps.at(m_index);
@@ -521,6 +525,8 @@ bool ScriptRunner::execute(const ScriptStep &step)
         return true;
     }
     if (command == QLatin1String("quit")) {
+        if (!screensPassed())
+            return fail(m_error);
         finish(0);
         return false;
     }
@@ -698,7 +704,14 @@ bool ScriptRunner::pressAlert(const QString &title)
     if (!alert)
         return fail(QStringLiteral("no alert is visible"));
     const QStringList titles = alert->buttonTitles();
-    const qsizetype index = titles.indexOf(title);
+    qsizetype index = titles.indexOf(title);
+    // By its object name the button is the same in every language.
+    static const QRegularExpression byName(QStringLiteral("^alertButton(\\d+)$"));
+    if (const QRegularExpressionMatch match = byName.match(title); index < 0 && match.hasMatch()) {
+        index = match.captured(1).toInt();
+        if (index >= titles.size())
+            return fail(QStringLiteral("the alert '%1' has %2 buttons").arg(alert->title()).arg(titles.size()));
+    }
     if (index < 0)
         return fail(QStringLiteral("the alert '%1' has no button '%2' (buttons: %3)")
                         .arg(alert->title(), title, titles.join(QStringLiteral(", "))));
@@ -706,11 +719,29 @@ bool ScriptRunner::pressAlert(const QString &title)
     return true;
 }
 
+bool ScriptRunner::screensPassed()
+{
+    if (!m_recorder)
+        return true;
+    const QStringList problems = m_recorder->screenProblems();
+    if (problems.size() <= m_problemsSeen)
+        return true;
+    const qsizetype fresh = problems.size() - m_problemsSeen;
+    m_error = QStringLiteral("screen check: %1 (%2 problem%3 in all, listed in the log)")
+                  .arg(problems.at(m_problemsSeen))
+                  .arg(fresh)
+                  .arg(fresh == 1 ? QString() : QStringLiteral("s"));
+    m_problemsSeen = problems.size();
+    return false;
+}
+
 bool ScriptRunner::screenshot(const QString &name)
 {
     if (m_recorder) {
         if (m_recorder->saveNow(name).isEmpty())
             return fail(QStringLiteral("the screenshot could not be saved"));
+        if (!screensPassed())
+            return fail(m_error);
         return true;
     }
     QString base = name;

@@ -86,6 +86,8 @@ private:
     bool typeText(const QString &path, const QString &text);
     bool pressAlert(const QString &title);
     bool screenshot(const QString &name);
+    // False when the screen check found problems since the last look; m_error then names the first.
+    bool screensPassed();
 
     static Found find(const QString &path);
     // The control at path that takes mouse events at its centre (the point is in its window).
@@ -96,6 +98,7 @@ private:
     RoomSpeaker *m_speaker = nullptr; // made by the first play-tone
     QList<ScriptStep> m_steps;
     qsizetype m_index = 0;
+    qsizetype m_problemsSeen = 0;
     bool m_running = false;
     QString m_error;
     QTimer m_timer;

@@ -310,6 +310,7 @@ private slots:
         QTest::addColumn<int>("pressed");
         QTest::addColumn<QString>("error");
         QTest::newRow("press by title") << "press-alert 确定" << 0 << 1 << "";
+        QTest::newRow("press by object name") << "press-alert alertButton1" << 0 << 1 << "";
         QTest::newRow("tap its button") << "tap alertButton0" << 0 << 0 << "";
         QTest::newRow("no such button") << "press-alert Later" << 1 << -1
                                         << "script line 2: press-alert Later: the alert '提示信息' has no button 'Later' (buttons: 取消, 确定)";

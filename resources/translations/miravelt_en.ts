@@ -1,0 +1,443 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>AlbumSaveAlert</name>
+    <message>
+        <source>视频已保存到相册。</source>
+        <translation>The video is saved in the album.</translation>
+    </message>
+    <message>
+        <source>视频保存到相册失败！</source>
+        <translation>The video could not be saved in the album!</translation>
+    </message>
+</context>
+<context>
+    <name>AppDelegate</name>
+    <message>
+        <source>首次使用，需要连接服务器。</source>
+        <translation>The first use needs a connection to the server.</translation>
+    </message>
+</context>
+<context>
+    <name>AppStartController</name>
+    <message>
+        <source>立即体验</source>
+        <translation>Try It Now</translation>
+    </message>
+    <message>
+        <source>结束介绍，进入主菜单</source>
+        <translation>End the introduction and go to the main menu</translation>
+    </message>
+</context>
+<context>
+    <name>CustomBookCell</name>
+    <message>
+        <source>主题 1</source>
+        <translation>Theme 1</translation>
+    </message>
+    <message>
+        <source>下载或打开这个主题</source>
+        <translation>Download or open this theme</translation>
+    </message>
+    <message>
+        <source>主题 2</source>
+        <translation>Theme 2</translation>
+    </message>
+    <message>
+        <source>主题 3</source>
+        <translation>Theme 3</translation>
+    </message>
+    <message>
+        <source>主题 4</source>
+        <translation>Theme 4</translation>
+    </message>
+</context>
+<context>
+    <name>CustomFrameCell</name>
+    <message>
+        <source>相框 1</source>
+        <translation>Frame 1</translation>
+    </message>
+    <message>
+        <source>用这个相框拍摄</source>
+        <translation>Film with this frame</translation>
+    </message>
+    <message>
+        <source>相框 2</source>
+        <translation>Frame 2</translation>
+    </message>
+    <message>
+        <source>相框 3</source>
+        <translation>Frame 3</translation>
+    </message>
+    <message>
+        <source>相框 4</source>
+        <translation>Frame 4</translation>
+    </message>
+</context>
+<context>
+    <name>InfoViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About Us</translation>
+    </message>
+</context>
+<context>
+    <name>Miravelt</name>
+    <message>
+        <source>提示信息</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>PicFrameViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>选择相框</source>
+        <translation>Choose a Frame</translation>
+    </message>
+    <message>
+        <source>点击相框，开始拍摄你的祝福</source>
+        <translation>Tap a frame to start filming your greeting</translation>
+    </message>
+</context>
+<context>
+    <name>RenderOverlay</name>
+    <message>
+        <source>载入中</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>正在处理</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>处理完毕</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>ShareTexts</name>
+    <message>
+        <source>正在上传中，请稍候......</source>
+        <translation>Uploading, please wait...</translation>
+    </message>
+    <message>
+        <source>请在连网状态下操作。</source>
+        <translation>Please connect to the network first.</translation>
+    </message>
+    <message>
+        <source>您的祝福上传失败！请检查网络设置。</source>
+        <translation>Your greeting could not be uploaded! Please check the network settings.</translation>
+    </message>
+    <message>
+        <source>该设备不支持短信功能</source>
+        <translation>This device cannot send text messages</translation>
+    </message>
+    <message>
+        <source>发送成功</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>发送失败</source>
+        <translation>Sending failed</translation>
+    </message>
+    <message>
+        <source>你的iPhone上还没有安装微信，无法使用此功能，使用微信可以方便的把你喜欢的作品分享给好友。</source>
+        <translation>WeChat is not installed yet, so this cannot be used. With WeChat you can easily share the videos you like with your friends.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>免费下载微信</source>
+        <translation>Get WeChat for Free</translation>
+    </message>
+</context>
+<context>
+    <name>ShareViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>回到上一步，重新编辑祝福</source>
+        <translation>Back to the previous step to edit the greeting</translation>
+    </message>
+    <message>
+        <source>分享祝福</source>
+        <translation>Share Greeting</translation>
+    </message>
+    <message>
+        <source>重新制作</source>
+        <translation>Start Over</translation>
+    </message>
+    <message>
+        <source>回到主菜单，制作新的祝福</source>
+        <translation>Back to the main menu to make a new greeting</translation>
+    </message>
+    <message>
+        <source>把你的祝福分享给朋友吧</source>
+        <translation>Share your greeting with your friends</translation>
+    </message>
+    <message>
+        <source>短信</source>
+        <translation>SMS</translation>
+    </message>
+    <message>
+        <source>用短信把祝福和视频链接发给朋友</source>
+        <translation>Send the greeting and the video link by text message</translation>
+    </message>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>把视频分享给微信好友</source>
+        <translation>Share the video with WeChat friends</translation>
+    </message>
+    <message>
+        <source>微博</source>
+        <translation>Weibo</translation>
+    </message>
+    <message>
+        <source>把视频上传到服务器</source>
+        <translation>Upload the video to the server</translation>
+    </message>
+    <message>
+        <source>没有可用的画面，无法制作视频。</source>
+        <translation>There are no pictures, so no video can be made.</translation>
+    </message>
+</context>
+<context>
+    <name>TakePhotoViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>ThemeViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>选择主题</source>
+        <translation>Choose a Theme</translation>
+    </message>
+    <message>
+        <source>点击主题下载，下载完成后进入选择相框</source>
+        <translation>Tap a theme to download it, then choose a frame</translation>
+    </message>
+    <message>
+        <source>请在连网状态下操作。</source>
+        <translation>Please connect to the network first.</translation>
+    </message>
+</context>
+<context>
+    <name>VersionNoticeAlert</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+</context>
+<context>
+    <name>ViewController</name>
+    <message>
+        <source>致Dunmarro</source>
+        <translation>To Dunmarro</translation>
+    </message>
+    <message>
+        <source>Dunmarro：%1
+微博：%2</source>
+        <translation>Dunmarro: %1
+Weibo: %2</translation>
+    </message>
+    <message>
+        <source>邮件已经被保存。</source>
+        <translation>The mail has been saved.</translation>
+    </message>
+    <message>
+        <source>邮件发送成功！</source>
+        <translation>The mail has been sent!</translation>
+    </message>
+    <message>
+        <source>邮件已交给邮件程序，请在邮件程序中发送。</source>
+        <translation>The mail is in your mail program; send it from there.</translation>
+    </message>
+    <message>
+        <source>无法打开邮件程序！请检查您的邮件设置。</source>
+        <translation>The mail program cannot be opened! Please check your mail settings.</translation>
+    </message>
+    <message>
+        <source>邮件发送失败！请检查您的邮件设置。</source>
+        <translation>The mail could not be sent! Please check your mail settings.</translation>
+    </message>
+</context>
+<context>
+    <name>ViewController_iPad</name>
+    <message>
+        <source>开始制作</source>
+        <translation>Start Creating</translation>
+    </message>
+    <message>
+        <source>我的作品</source>
+        <translation>My Videos</translation>
+    </message>
+    <message>
+        <source>看看做好的视频</source>
+        <translation>Watch the videos you made</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About Us</translation>
+    </message>
+    <message>
+        <source>了解我们和这个应用</source>
+        <translation>About us and this app</translation>
+    </message>
+    <message>
+        <source>评价</source>
+        <translation>Rate Us</translation>
+    </message>
+    <message>
+        <source>到应用商店给我们评分</source>
+        <translation>Rate the app in the store</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>给我们写邮件</source>
+        <translation>Write us a mail</translation>
+    </message>
+</context>
+<context>
+    <name>ViewController_iPhone</name>
+    <message>
+        <source>开始制作</source>
+        <translation>Start Creating</translation>
+    </message>
+    <message>
+        <source>我的作品</source>
+        <translation>My Videos</translation>
+    </message>
+    <message>
+        <source>看看做好的视频</source>
+        <translation>Watch the videos you made</translation>
+    </message>
+    <message>
+        <source>关于我们</source>
+        <translation>About Us</translation>
+    </message>
+    <message>
+        <source>了解我们和这个应用</source>
+        <translation>About us and this app</translation>
+    </message>
+    <message>
+        <source>评价</source>
+        <translation>Rate Us</translation>
+    </message>
+    <message>
+        <source>到应用商店给我们评分</source>
+        <translation>Rate the app in the store</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>给我们写邮件</source>
+        <translation>Write us a mail</translation>
+    </message>
+</context>
+<context>
+    <name>platform::ui::ImagePickerController</name>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不选视频，关闭相册</source>
+        <translation>Close the album without choosing a video</translation>
+    </message>
+    <message>
+        <source>相册里还没有视频</source>
+        <translation>No videos in the album yet</translation>
+    </message>
+    <message>
+        <source>视频，%1</source>
+        <translation>Video, %1</translation>
+    </message>
+</context>
+<context>
+    <name>platform::ui::MessageComposeViewController</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>不发送短信，关闭这一页</source>
+        <translation>Close this page without sending</translation>
+    </message>
+    <message>
+        <source>新信息</source>
+        <translation>New Message</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>把短信发给收件人</source>
+        <translation>Send the message to the recipient</translation>
+    </message>
+    <message>
+        <source>收件人：</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>手机号码</source>
+        <translation>Mobile number</translation>
+    </message>
+    <message>
+        <source>收件人的手机号码</source>
+        <translation>Recipient&apos;s mobile number</translation>
+    </message>
+    <message>
+        <source>短信内容</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号码</source>
+        <translation>Please enter a valid mobile number</translation>
+    </message>
+    <message>
+        <source>正在发送……</source>
+        <translation>Sending…</translation>
+    </message>
+</context>
+</TS>
