@@ -1,5 +1,7 @@
 #include "platform/ui/StripView.h"
 
+#include "platform/ui/ContentText.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
@@ -157,6 +159,9 @@ PagedListCell *StripView::cellForRow(PagedListView *listView, int row)
     const Item &item = m_items.at(row);
     cell->changeCurPage(row);
     cell->labelText1->setText(item.title);
+    // The item's own name reads the same in every language: it is the folder's or the file's.
+    cell->tmpBtn1->setAccessibleName(item.title);
+    markAsContent(cell->labelText1);
     cell->tmpBtn1->setImage(item.thumbnail.isNull() ? m_placeholder : item.thumbnail);
     cell->titleBannerImage1->setImage(m_banner);
     cell->selectFrameImage1->setImage(m_mark);

@@ -77,6 +77,97 @@
     </message>
 </context>
 <context>
+    <name>DIYViewController</name>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>回到拍摄头像</source>
+        <translation>Back to filming</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>合成祝福视频并去分享</source>
+        <translation>Makes the greeting video and goes on to share it</translation>
+    </message>
+    <message>
+        <source>去掉饰品</source>
+        <translation>Remove accessory</translation>
+    </message>
+    <message>
+        <source>去掉放上的饰品</source>
+        <translation>Takes the placed accessory off</translation>
+    </message>
+    <message>
+        <source>音乐</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>选择背景音乐</source>
+        <translation>Chooses the background music</translation>
+    </message>
+    <message>
+        <source>录音</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>录一段祝福的话</source>
+        <translation>Records a spoken greeting</translation>
+    </message>
+    <message>
+        <source>饰品</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>放上饰品，拖动、旋转、缩放</source>
+        <translation>Places an accessory: drag, turn, pinch</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>预览动画并播放录音</source>
+        <translation>Previews the animation and plays the recording</translation>
+    </message>
+    <message>
+        <source>开始或停止录音，最长30秒</source>
+        <translation>Starts or stops recording, 30 s at most</translation>
+    </message>
+    <message>
+        <source>剩余秒数</source>
+        <translation>Seconds left</translation>
+    </message>
+    <message>
+        <source>录音还剩的秒数</source>
+        <translation>Seconds of recording left</translation>
+    </message>
+    <message>
+        <source>调整播放速度</source>
+        <translation>Sets the playing speed</translation>
+    </message>
+    <message>
+        <source>亲，录音太短啦！</source>
+        <translation>The recording is too short!</translation>
+    </message>
+    <message>
+        <source>亲，您还没有录音哦！</source>
+        <translation>You have not recorded anything yet!</translation>
+    </message>
+    <message>
+        <source>亲，没有可以合成的画面了，请返回重新拍摄头像！</source>
+        <translation>There is nothing left to compose; please go back and film your face again!</translation>
+    </message>
+</context>
+<context>
     <name>InfoViewController</name>
     <message>
         <source>返回</source>
@@ -126,6 +217,21 @@
     <message>
         <source>处理完毕</source>
         <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>ShareStandInViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>回到制作页面</source>
+        <translation>Back to the composer</translation>
+    </message>
+    <message>
+        <source>%1 张画面</source>
+        <translation>%1 pictures</translation>
     </message>
 </context>
 <context>
@@ -227,6 +333,58 @@
     <message>
         <source>返回</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>回到相框选择</source>
+        <translation>Back to the frames</translation>
+    </message>
+    <message>
+        <source>闪光灯</source>
+        <translation>Torch</translation>
+    </message>
+    <message>
+        <source>打开或关闭后置摄像头的补光灯</source>
+        <translation>Turns the rear camera&apos;s light on or off</translation>
+    </message>
+    <message>
+        <source>拍摄</source>
+        <translation>Film</translation>
+    </message>
+    <message>
+        <source>开始或停止拍摄头像，最多70帧</source>
+        <translation>Starts or stops filming the face, 70 frames at most</translation>
+    </message>
+    <message>
+        <source>切换摄像头</source>
+        <translation>Switch camera</translation>
+    </message>
+    <message>
+        <source>在前置和后置摄像头之间切换</source>
+        <translation>Switches between the front and the rear camera</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>用拍好的头像制作祝福</source>
+        <translation>Makes the greeting from the filmed face</translation>
+    </message>
+    <message>
+        <source>剩余帧数</source>
+        <translation>Frames left</translation>
+    </message>
+    <message>
+        <source>还能拍摄的帧数</source>
+        <translation>How many frames may still be filmed</translation>
+    </message>
+    <message>
+        <source>亲，您还没有拍摄头像哦！</source>
+        <translation>You have not filmed your face yet!</translation>
+    </message>
+    <message>
+        <source>亲，这个相框没有可用的图片，请返回换一个相框！</source>
+        <translation>This frame has no pictures; please go back and choose another one!</translation>
     </message>
 </context>
 <context>

@@ -43,8 +43,9 @@ private slots:
                            QStringLiteral("--home"), home.path(), QStringLiteral("--screenshots"), shots,
                            QStringLiteral("--check-screens"), QStringLiteral("--script"),
                            sourcePath(QStringLiteral("scripts/demo.mvs")), QStringLiteral("--server"), server.baseUrl(),
-                           QStringLiteral("--verbose")}));
-        const int exitCode = app.waitForExit(90000);
+                           QStringLiteral("--verbose"), QStringLiteral("--camera"),
+                           QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")}));
+        const int exitCode = app.waitForExit(240000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("exit code %1 (-1: crashed or timed out)\n%2")
                                                .arg(exitCode)
                                                .arg(app.failureSummary())));
