@@ -1,5 +1,6 @@
 #include "platform/media/AudioInputThread.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace platform {
@@ -13,20 +14,42 @@ public:
         setObjectName(QStringLiteral("audio input"));
         start();
     }
-    ~InputThread() override
+    ~InputThread() override { finish(); }
+
+    void finish()
     {
+        if (!isRunning())
+            return;
         quit();
         // A microphone stuck on a stopped server must not hold up the end of the program.
         if (!wait(2000))
             terminate();
     }
 };
+
+InputThread &inputThread()
+{
+    static InputThread thread;
+    return thread;
+}
+
+// Audio sources left on the thread are deleted when its loop ends; that must happen while Qt
+// Multimedia's own sound-server state still exists, i.e. when the application object goes,
+// not among the static destructors after main has returned.
+void finishInputThread()
+{
+    inputThread().finish();
+}
 } // namespace
 
 QThread *audioInputThread()
 {
-    static InputThread thread;
-    return &thread;
+    static const bool finishesWithTheApplication = [] {
+        qAddPostRoutine(finishInputThread);
+        return true;
+    }();
+    Q_UNUSED(finishesWithTheApplication);
+    return &inputThread();
 }
 
 } // namespace platform
