@@ -143,12 +143,10 @@ private slots:
     void resumeAfterCut()
     {
         const QString url = themeUrl("big.zip");
-        QVERIFY(setFault(*m_server, QStringLiteral("mode=cut&after=%1&times=2").arg(kCut))); // HEAD + GET
-        m_manager->GetFileByURL(url, nullptr, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
-        QCOMPARE(m_delegate->events[0].kind, ManagerEvent::FileError);
+        cutFirstDownload(url);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_delegate->events[0].url, url);
-        QCOMPARE(readFile(HTTPFileManager::GetFileTempPathByURL(url)), m_big.left(kCut));
         QVERIFY(!QFileInfo::exists(HTTPFileManager::GetFilePathByURL(url)));
 
         ProgressRecorder progress;
@@ -176,11 +174,9 @@ private slots:
     void partialFileOfAnotherVersionRestartsAtOnce()
     {
         const QString url = themeUrl("big.zip");
-        QVERIFY(setFault(*m_server, QStringLiteral("mode=cut&after=%1&times=2").arg(kCut))); // HEAD + GET
-        m_manager->GetFileByURL(url, nullptr, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
-        QCOMPARE(m_delegate->events[0].kind, ManagerEvent::FileError);
-        QCOMPARE(readFile(HTTPFileManager::GetFileTempPathByURL(url)), m_big.left(kCut));
+        cutFirstDownload(url);
+        if (QTest::currentTestFailed())
+            return;
         const int requestsBefore = int(loggedRequests(*m_server, "/themes/big.zip", 2).size());
 
         const QByteArray changed = testBytes(kBigSize, 7);
@@ -242,9 +238,9 @@ private slots:
         const QString url = themeUrl("big.zip");
         const QString partial = HTTPFileManager::GetFileTempPathByURL(url);
         if (kept == QLatin1String("cut")) {
-            QVERIFY(setFault(*m_server, QStringLiteral("mode=cut&after=%1&times=2").arg(kCut))); // HEAD + GET
-            m_manager->GetFileByURL(url, nullptr, 1);
-            QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
+            cutFirstDownload(url);
+            if (QTest::currentTestFailed())
+                return;
         } else {
             QVERIFY(writeFile(partial, testBytes(kBigSize + 10, 9)));
         }
@@ -469,6 +465,19 @@ private slots:
     }
 
 private:
+    // A download of url cut after kCut bytes, ended in a failure with those bytes kept. Every
+    // GET is cut until it fails: Qt may send a cut request once more on its own, and a count
+    // of cuts would then let the repeat through whole.
+    void cutFirstDownload(const QString &url)
+    {
+        QVERIFY(setFault(*m_server, QStringLiteral("mode=cut&after=%1").arg(kCut)));
+        m_manager->GetFileByURL(url, nullptr, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), 1, 15000);
+        QVERIFY(setFault(*m_server, QStringLiteral("mode=off")));
+        QCOMPARE(m_delegate->events[0].kind, ManagerEvent::FileError);
+        QCOMPARE(readFile(HTTPFileManager::GetFileTempPathByURL(url)), m_big.left(kCut));
+    }
+
     QString themeUrl(const char *file) const { return m_server->baseUrl() + QStringLiteral("/themes/") + file; }
 
     std::unique_ptr<QTemporaryDir> m_home;
