@@ -3,6 +3,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PictureList.h"
+#include "platform/media/VideoFileFrameSource.h"
 #include "support_capture.h"
 
 #include <QMediaDevices>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -114,6 +116,7 @@ private slots:
     void limitAndCountDisplay();
     void stopRacesTheQueue();
     void videoFileCamera();
+    void videoFileCameraGoneBad();
     void unavailableCamera_data();
     void unavailableCamera();
 };
@@ -325,11 +328,19 @@ void TestHeadFrameCapture::videoFileCamera()
     QVERIFY(capture.session()->isRunning());
     QCOMPARE(capture.imageOrientation(), platform::ImageOrientation::UpMirrored);
     QVERIFY(!capture.flash()); // a file has no torch
-    QTRY_VERIFY_WITH_TIMEOUT(capture.session()->previewFrame().isValid(), 15000);
+    // A camera that gives up ends the waits at once, with its reason.
+    QSignalSpy cameraFailed(&capture.session()->input()->source(), &platform::FrameSource::failed);
+    const auto failure = [&] {
+        return cameraFailed.isEmpty() ? QString() : QStringLiteral("the camera failed: ") + cameraFailed.at(0).at(0).toString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(capture.session()->previewFrame().isValid() || !cameraFailed.isEmpty(), 15000);
+    QVERIFY2(cameraFailed.isEmpty(), qPrintable(failure()));
 
     // 70 frames at 8 a second outlast the 4 s video twice: it loops.
     capture.startAVconnection();
-    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped.count() == 1 || !cameraFailed.isEmpty(), 40000);
+    QVERIFY2(cameraFailed.isEmpty(), qPrintable(failure()));
+    QCOMPARE(stopped.count(), 1);
     capture.session()->previewFrame(); // the live picture stays
     QVERIFY(!capture.session()->isRunning());
     QCOMPARE(heads->count(), 70);
@@ -364,6 +375,33 @@ void TestHeadFrameCapture::videoFileCamera()
     if (qEnvironmentVariableIsSet("MIRAVELT_TEST_PNG_DIR"))
         for (int i : {0, 20, 69})
             pictures.at(i).save(QStringLiteral("%1/head_%2.png").arg(qEnvironmentVariable("MIRAVELT_TEST_PNG_DIR")).arg(i));
+}
+
+// A camera file that goes bad while it plays is started over a few times, and then the camera
+// reports its failure rather than leaving the capture waiting for frames for ever.
+void TestHeadFrameCapture::videoFileCameraGoneBad()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("face.mp4"));
+    QVERIFY(QFile::copy(cameraSamplePath(), path));
+    LogCapture log;
+    platform::VideoFileFrameSource camera(path);
+    QSignalSpy failed(&camera, &platform::FrameSource::failed);
+    std::atomic<int> frames{0};
+    connect(&camera, &platform::FrameSource::frameArrived, this, [&frames] { ++frames; }, Qt::DirectConnection);
+    camera.start();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.load() > 0, 15000);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(QByteArray(file.size(), '\x5a')) == file.size());
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+    QVERIFY(!camera.isRunning());
+    const QStringList lines = log.finish();
+    const auto restarts = std::count_if(lines.begin(), lines.end(),
+                                        [](const QString &line) { return line.endsWith(QLatin1String("; starting it over")); });
+    QCOMPARE(int(restarts), 5);
 }
 
 void TestHeadFrameCapture::unavailableCamera_data()
