@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <sys/types.h>
 
@@ -267,6 +268,11 @@ QString AppProcess::failureSummary()
         if (wchan.open(QIODevice::ReadOnly))
             state += QStringLiteral(", waiting in ") + QString::fromLatin1(wchan.readAll());
         summary << state;
+    } else if (m_process.exitStatus() == QProcess::CrashExit) {
+        // Qt keeps the signal that ended the program as its exit code.
+        summary << QStringLiteral("died from signal %1 (%2)")
+                       .arg(m_process.exitCode())
+                       .arg(QString::fromLocal8Bit(strsignal(m_process.exitCode())));
     }
     summary << QStringLiteral("... ") + m_all.right(1500);
     return summary.join(QLatin1Char('\n'));
