@@ -20,10 +20,16 @@ public:
     {
         if (!isRunning())
             return;
-        quit();
+        // Quit from the thread's own queue, behind the stops and deletions already posted to
+        // it: a plain quit() leaves those unrun, and their audio sources alive past the thread.
+        QObject marker;
+        marker.moveToThread(this);
+        QMetaObject::invokeMethod(&marker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
         // A microphone stuck on a stopped server must not hold up the end of the program.
-        if (!wait(2000))
+        if (!wait(2000)) {
             terminate();
+            wait();
+        }
     }
 };
 
