@@ -23,11 +23,14 @@
 #include <QShortcut>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-int main(int argc, char *argv[])
+namespace {
+
+int runMiravelt(int argc, char *argv[])
 {
     chooseDisplayPlatform();
     platform::ignoreFileSizeLimitSignal();
@@ -125,4 +128,16 @@ int main(int argc, char *argv[])
     const int code = application->exec();
     platform::Application::shared().terminate();
     return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int code = runMiravelt(argc, argv);
+    // Everything of ours has been taken down and the log is written line by line. What is left are
+    // the libraries' own finalizers, and Qt 6.4's PulseAudio engine can abort in there (its
+    // mainloop thread races its destructor), turning a clean quit into a crash: skip them.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -1,6 +1,7 @@
 // A 5 s recording made through the composer with music chosen, in the PulseAudio room that
 // scripts/test sets up: the music plays into the room, a voice is played into it beside, and
 // the microphone (the room's monitor) hears both.
+#include "support/QuickExitTestMain.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/media/AudioEngine.h"
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ComposerRoomTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(ComposerRoomTest)
 #include "test_composer_room.moc"

@@ -1,5 +1,6 @@
 // Recording linear PCM into CAF with the level meter, from a sound file heard as a
 // microphone (the same recorder runs on the desktop's microphone in test_Room).
+#include "support/QuickExitTestMain.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/SoundFileInput.h"
 #include "support_signal.h"
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AudioRecorderTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(AudioRecorderTest)
 #include "test_AudioRecorder.moc"

@@ -1,6 +1,7 @@
 // The sound path of the composer, through the PulseAudio room that scripts/test sets up:
 // the music player plays into the room, a voice is played into it beside, and the
 // recorder's microphone (the room's monitor, through Qt's audio source) hears both.
+#include "support/QuickExitTestMain.h"
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioRecorder.h"
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RoomTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(RoomTest)
 #include "test_Room.moc"
