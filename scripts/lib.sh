@@ -61,3 +61,25 @@ stop_pulseaudio() {
   fi
   [[ -n "${XDG_RUNTIME_DIR:-}" && "$XDG_RUNTIME_DIR" == /tmp/miravelt-runtime-* ]] && rm -rf "$XDG_RUNTIME_DIR"
 }
+
+# install_sms_stand_in BIN_DIR RECORD: a kdeconnect-cli for demo runs, to be put first on PATH.
+# It reports one paired phone and writes each text message it is handed to RECORD instead of
+# sending it, so a demo's SMS reaches no real phone and works on a machine without one.
+install_sms_stand_in() {
+  local bin="$1" record="$2"
+  mkdir -p "$bin"
+  cat >"$bin/kdeconnect-cli" <<EOF
+#!/bin/sh
+if [ "\$1" = --list-available ]; then echo demo_phone; exit 0; fi
+to="" body=""
+while [ \$# -gt 0 ]; do
+  case "\$1" in
+    --send-sms) body="\$2"; shift 2 ;;
+    --destination) to="\$2"; shift 2 ;;
+    *) shift ;;
+  esac
+done
+printf 'to %s:\n%s\n' "\$to" "\$body" >"$record"
+EOF
+  chmod +x "$bin/kdeconnect-cli"
+}

@@ -5,7 +5,6 @@
 #include "app/ThemeLibrary.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
-#include "composer/screens/ShareStandInViewController.h"
 #include "composer/screens/StripPicker.h"
 #include "composer/screens/WaveView.h"
 #include "platform/foundation/Log.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
+#include "share/screen/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
 #include <QFileInfo>
@@ -564,7 +564,7 @@ void DIYViewController::nextStepAction(QObject *)
 
 void DIYViewController::pushShareScreen()
 {
-    auto *share = new ShareStandInViewController(m_services);
+    auto *share = new ShareViewController(m_services);
     if (!navigationController()) {
         share->deleteLater();
         return;

@@ -220,21 +220,6 @@
     </message>
 </context>
 <context>
-    <name>ShareStandInViewController</name>
-    <message>
-        <source>返回</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>回到制作页面</source>
-        <translation>Back to the composer</translation>
-    </message>
-    <message>
-        <source>%1 张画面</source>
-        <translation>%1 pictures</translation>
-    </message>
-</context>
-<context>
     <name>ShareTexts</name>
     <message>
         <source>正在上传中，请稍候......</source>

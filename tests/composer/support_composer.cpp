@@ -29,6 +29,11 @@ ComposerFixture::ComposerFixture(const QString &device, int headFrames, int fram
     platform::HomeDirectory::setPath(m_home.path());
     platform::DeviceFacts::current().setModelName(device);
     platform::Settings::instance().reset();
+    // The share screen that next opens renders at once into an album of the home's, and its
+    // short-link request finds nobody listening.
+    platform::Settings::instance().setValue("album", m_home.filePath(QStringLiteral("album")));
+    platform::Settings::instance().setValue("render-pace", "fast");
+    platform::Settings::instance().setServer(QStringLiteral("http://127.0.0.1:1"));
 
     const QString theme = ThemeFolders::themeRoot() + QLatin1Char('/') + ThemeLibrary::themeName(0);
     QDir().mkpath(theme + QStringLiteral("/饰品/bow"));

@@ -2,7 +2,6 @@
 // next and back.
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
-#include "composer/screens/ShareStandInViewController.h"
 #include "composer/screens/StripPicker.h"
 #include "composer/screens/WaveView.h"
 #include "platform/foundation/Settings.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/StripView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "share/screen/ShareViewController.h"
 #include "support_composer.h"
 #include "support_signal.h"
 
@@ -391,7 +391,7 @@ private slots:
 
         QVERIFY(ComposerFixture::writeVoice(4));
         c->nextBtn->click();
-        auto *share = qobject_cast<ShareStandInViewController *>(f.topScreen());
+        auto *share = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(share);
         QCOMPARE(f.greeting.readyPictures->count(), 5);
         const QImage first = f.greeting.readyPictures->at(0);
@@ -402,21 +402,28 @@ private slots:
         QImage without(frameRect.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter(&without).drawImage(without.rect(), ComposerFixture::headFrame(0));
         QVERIFY(meanDifference(first, without) > difference + 3.0);
-        QCOMPARE(share->countLabel->text(), QStringLiteral("5 张画面"));
+        // The share screen plays and renders these very pictures.
+        const QList<QImage> shown = share->previewImageView->animationImages();
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown.first(), first);
+        QTRY_VERIFY_WITH_TIMEOUT(share->renderResult(), 60000);
+        QVERIFY2(share->renderResult()->savedToAlbum(), qPrintable(share->renderResult()->error));
+        QCOMPARE(QFileInfo(share->albumFilePath()).path(), f.home() + QStringLiteral("/album"));
     }
 
-    // Back from the share screen with everything consumed: no empty list goes on.
+    // Back from the share screen, which empties the lists as it goes: no empty list goes on.
     void nothingToComposeStays()
     {
         ComposerFixture f;
         DIYViewController *c = f.composer;
         QVERIFY(ComposerFixture::writeVoice(4));
         c->nextBtn->click();
-        QVERIFY(qobject_cast<ShareStandInViewController *>(f.topScreen()));
+        auto *share = qobject_cast<ShareViewController *>(f.topScreen());
+        QVERIFY(share);
         QCOMPARE(f.greeting.readyPictures->count(), 5);
-        qobject_cast<ShareStandInViewController *>(f.topScreen())->backBtn->click();
+        share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
-        f.greeting.emptyAfterShare(); // what the share screen leaves
+        QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
         c->nextBtn->click();
         AlertView *alert = AlertView::visibleAlert();
         QVERIFY(alert);

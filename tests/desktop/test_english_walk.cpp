@@ -4,6 +4,7 @@
 
 #include "support_desktop.h"
 
+#include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
@@ -33,7 +34,12 @@ private slots:
         QFETCH(QString, language);
         ServerProcess server;
         QVERIFY(server.start({}));
+        // The demo's text message goes to a stand-in phone.
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
         QTemporaryDir home;
+        QTemporaryDir album;
         // Kept for a look by eye after the run.
         const QString shots = QStringLiteral(MIRAVELT_BUILD_DIR "/test-output/screen-walk/") + QTest::currentDataTag();
         QDir(shots).removeRecursively();
@@ -44,7 +50,8 @@ private slots:
                            QStringLiteral("--check-screens"), QStringLiteral("--script"),
                            sourcePath(QStringLiteral("scripts/demo.mvs")), QStringLiteral("--server"), server.baseUrl(),
                            QStringLiteral("--verbose"), QStringLiteral("--camera"),
-                           QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")}));
+                           QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4"), QStringLiteral("--album"),
+                           album.path(), QStringLiteral("--render-pace"), QStringLiteral("fast")}));
         const int exitCode = app.waitForExit(240000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("exit code %1 (-1: crashed or timed out)\n%2")
                                                .arg(exitCode)
@@ -53,8 +60,11 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("interface language: ") + language), "the language was not taken");
         QVERIFY(!log.contains(QStringLiteral("screen check: ")));
         // The walk saw the screens the demo goes through, not just the first.
-        for (const char *screen : {"-ViewController.png", "-ThemeViewController.png", "-PicFrameViewController.png"})
+        for (const char *screen : {"-ViewController.png", "-ThemeViewController.png", "-PicFrameViewController.png",
+                                   "-DIYViewController.png", "-ShareViewController.png", "-MessageComposeViewController.png",
+                                   "-share-sms-sent.png", "-back-at-main-menu.png"})
             QVERIFY2(log.contains(QLatin1String(screen)), screen);
+        QVERIFY(log.contains(QStringLiteral("share: album file = ") + album.path()));
     }
 
     // What the demo does not show: the first-use message (no server answers), the about page

@@ -3,6 +3,7 @@
 
 #include "support_desktop.h"
 
+#include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
@@ -49,7 +50,12 @@ private slots:
         QVERIFY2(x.start(QSize(1280, 1280)), "Xvfb did not start");
         ServerProcess server;
         QVERIFY(server.start({}));
+        // The demo's text message goes to a stand-in phone; set up before the X environment is taken.
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
         QTemporaryDir home;
+        QTemporaryDir album;
         QTemporaryDir shots;
         const QString demo = sourcePath(QStringLiteral("scripts/demo.mvs"));
 
@@ -58,7 +64,8 @@ private slots:
         QVERIFY(app.start({QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--device"), device,
                            QStringLiteral("--home"), home.path(), QStringLiteral("--screenshots"), shots.path(),
                            QStringLiteral("--script"), demo, QStringLiteral("--server"), server.baseUrl(),
-                           QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")},
+                           QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4"),
+                           QStringLiteral("--album"), album.path(), QStringLiteral("--render-pace"), QStringLiteral("fast")},
                           x.environment()));
 
         struct Moment

@@ -1,10 +1,13 @@
+#include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +47,16 @@ struct Run
     }
 
     QString shots() const { return home.filePath(QStringLiteral("shots")); }
+    QString album() const { return home.filePath(QStringLiteral("album")); }
+
+    // The share screen's "share: ..." lines of the developer log.
+    QStringList shareLines() const
+    {
+        QFile file(home.filePath(QStringLiteral("home/Library/Logs/miravelt.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^share: ")));
+    }
 
     // The screenshot saved at the script's "screenshot name" step.
     QImage screenshot(const QString &name) const
@@ -153,11 +166,15 @@ private slots:
     }
 
     // The demo script passes on all three devices, and its screens fill each device's screen.
-    // The three runs go at once, each with its own home.
+    // The three runs go at once, each with its own home and album; their text messages go to
+    // a stand-in phone.
     void demoScriptRunsOnEveryDevice()
     {
         ServerProcess server;
         QVERIFY2(server.start({}), "miravelt-server did not start");
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
         const QString script = QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs");
         const QList<std::pair<QString, QSize>> devices{{QStringLiteral("phone"), {320, 480}},
                                                        {QStringLiteral("phone5"), {320, 568}},
@@ -168,7 +185,8 @@ private slots:
             Run &run = *runs.back();
             run.start({QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
                        QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script,
-                       QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")});
+                       QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4"),
+                       QStringLiteral("--album"), run.album(), QStringLiteral("--render-pace"), QStringLiteral("fast")});
         }
         for (int i = 0; i < devices.size(); ++i) {
             const auto &[device, size] = devices[i];
@@ -176,7 +194,8 @@ private slots:
             QVERIFY2(run.finish(240000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
             for (const QString &name : {QStringLiteral("themes-page-1"), QStringLiteral("frames-page-1"),
                                         QStringLiteral("frame-chosen"), QStringLiteral("composer-accessory-placed"),
-                                        QStringLiteral("composed")}) {
+                                        QStringLiteral("share-saved"), QStringLiteral("share-sms"),
+                                        QStringLiteral("back-at-main-menu")}) {
                 const QImage shot = run.screenshot(name);
                 QVERIFY2(!shot.isNull(), qPrintable(device + QLatin1Char(' ') + name));
                 QCOMPARE(shot.size() / shot.devicePixelRatio(), size);
@@ -184,7 +203,17 @@ private slots:
                 const QColor corner = shot.pixelColor(shot.width() - 2, shot.height() - 2);
                 QVERIFY2(corner != QColor(Qt::black), qPrintable(device + QLatin1Char(' ') + name));
             }
+            // The greeting reached the album, the maker's server and a short link.
+            const QStringList shared = run.shareLines();
+            const QString albumLine = shared.filter(QStringLiteral("share: album file = ")).value(0);
+            const QString saved = albumLine.mid(albumLine.indexOf(QLatin1Char('=')) + 2);
+            QVERIFY2(QFileInfo(saved).path() == run.album() && QFileInfo(saved).size() > 0,
+                     qPrintable(device + QStringLiteral(": ") + shared.join(QLatin1Char('|'))));
+            QVERIFY2(shared.filter(QStringLiteral("share: short link = ")).size() == 1, qPrintable(device));
+            QVERIFY2(shared.filter(QStringLiteral("share: video page = ")).size() == 1, qPrintable(device));
         }
+        const std::optional<QStringList> sent = desktop.handedArguments(QStringLiteral("kdeconnect-cli"), 0);
+        QVERIFY(sent && sent->contains(QStringLiteral("13800138000")));
     }
 };
 
