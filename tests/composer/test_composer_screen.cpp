@@ -1,5 +1,6 @@
 // The composer screen driven as a user would: tabs, accessory strip and gestures, recording,
 // next and back.
+#include "support/QuickExitTestMain.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "composer/screens/StripPicker.h"
@@ -470,5 +471,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ComposerScreenTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(ComposerScreenTest)
 #include "test_composer_screen.moc"
