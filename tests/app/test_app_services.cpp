@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchScreens.h"
 #include "app/StatusTokens.h"
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppServicesTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(AppServicesTest)
 #include "test_app_services.moc"

@@ -1,5 +1,6 @@
 // The capture screen over the file camera: buttons and their states, the count display
 // across a stop and a restart, and the way on to the composer.
+#include "support/QuickExitTestMain.h"
 #include "app/Greeting.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
@@ -192,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CaptureScreenTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(CaptureScreenTest)
 #include "test_capture_screen.moc"

@@ -1,6 +1,7 @@
 // The interface language: how it is named and chosen, what switching it changes (texts,
 // pictures with words, the locale of dates and sizes), and the English translation itself.
 
+#include "support/QuickExitTestMain.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/InterfaceLanguage.h"
 #include "resources/ResourcesInit.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(InterfaceLanguageTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(InterfaceLanguageTest)
 #include "test_interface_language.moc"

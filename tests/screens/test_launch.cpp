@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_launch.h"
 
 #include "platform/foundation/Application.h"
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LaunchTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(LaunchTest)
 #include "test_launch.moc"

@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_launch.h"
 
 #include "platform/foundation/Application.h"
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainMenuTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(MainMenuTest)
 #include "test_main_menu.moc"

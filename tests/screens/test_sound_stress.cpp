@@ -1,5 +1,6 @@
 // Taps that make sounds, 500 of them as fast as the script driver goes, while every core is
 // busy: the main thread keeps its heartbeat and the run finishes.
+#include "support/QuickExitTestMain.h"
 #include "support_launch.h"
 
 #include "platform/foundation/HomeDirectory.h"
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SoundStressTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(SoundStressTest)
 #include "test_sound_stress.moc"

@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/PropertyList.h"
@@ -87,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VersionNoticeTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(VersionNoticeTest)
 #include "test_version_notice.moc"

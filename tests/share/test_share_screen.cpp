@@ -2,6 +2,7 @@
 // real CAF voice in the greeting, the real reference server on 127.0.0.1, and small handler
 // programs registered on a private desktop for the text messages and the messenger.
 
+#include "support/QuickExitTestMain.h"
 #include "support_share.h"
 
 #include "platform/foundation/support_LogLines.h"
@@ -611,5 +612,5 @@ private:
     Stack m_stack;
 };
 
-QTEST_MAIN(ShareScreenTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(ShareScreenTest)
 #include "test_share_screen.moc"

@@ -1,9 +1,9 @@
 #pragma once
 
-// QTEST_MAIN for test programs that record from the sound server. Qt 6.4's PulseAudio engine can
-// abort in its own finalizer after every test has passed (its mainloop thread races the engine's
-// destructor), so once the test object and the application object are gone the program leaves
-// without running the libraries' finalizers, as the application itself does.
+// QTEST_MAIN for test programs that record from the sound server or run the application's screens.
+// The application leaves without the libraries' finalizers (Qt 6.4's PulseAudio engine can abort
+// in its own, its mainloop thread racing the engine's destructor, after all else has gone well);
+// these programs leave the same way, once the test object and the application object are gone.
 
 #include <QTest>
 

@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DeviceScreensTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(DeviceScreensTest)
 #include "test_device_screens.moc"

@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FramePickerTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(FramePickerTest)
 #include "test_frame_picker.moc"

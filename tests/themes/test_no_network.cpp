@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_themes.h"
 
 #include "app/NetworkStatus.h"
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NoNetworkTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(NoNetworkTest)
 #include "test_no_network.moc"

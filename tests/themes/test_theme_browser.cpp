@@ -1,3 +1,4 @@
+#include "support/QuickExitTestMain.h"
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
@@ -414,5 +415,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ThemeBrowserTest)
+MIRAVELT_QUICK_EXIT_TEST_MAIN(ThemeBrowserTest)
 #include "test_theme_browser.moc"
