@@ -257,12 +257,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_delegate->events.size(), eventsBefore + 1, 15000);
         const ManagerEvent outcome = m_delegate->events.last();
         QCOMPARE(outcome.tag, QVariant(7));
+        // The cut of the first download may have been tried twice (Qt repeats a cut request by
+        // itself) and logged late, after the count above: a cut answer (200, fewer bytes than
+        // the file) is not part of this request.
         QList<int> seen;
-        const auto logged =
-            loggedRequests(*m_server, "/themes/big.zip", requestsBefore + (afterCut ? 0 : 1) + int(statuses.size()));
-        for (const LoggedRequest &request : logged.mid(requestsBefore))
-            if (request.method == "GET")
-                seen.append(request.status);
+        for (int wanted = requestsBefore + (afterCut ? 0 : 1) + int(statuses.size()); seen.size() < statuses.size() && wanted < requestsBefore + 8; ++wanted) {
+            seen.clear();
+            const auto logged = loggedRequests(*m_server, "/themes/big.zip", wanted);
+            for (const LoggedRequest &request : logged.mid(requestsBefore))
+                if (request.method == "GET" && !(afterCut && request.status == 200 && request.bytes < m_big.size()))
+                    seen.append(request.status);
+        }
         QCOMPARE(seen, statuses);
         if (completes) {
             QCOMPARE(outcome.kind, ManagerEvent::FileComplete);
