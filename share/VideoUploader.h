@@ -41,7 +41,7 @@ public:
     virtual void uploadDidFail(VideoUploader *uploader) = 0;
 };
 
-// Uploads the exported video (Library/Caches/<finalVideoName>) to the maker's server: a
+// Uploads the exported video (the file the export reported) to the maker's server: a
 // multipart post to /upload_file.php with name, describe, uid (the device identifier), client
 // (the device family) and the file, through an HTTPFileManager of its own. A 0.1 s poll turns
 // the bytes sent into the percentage the upload alert shows.
@@ -63,7 +63,8 @@ public:
 
     void setDelegate(VideoUploaderDelegate *delegate) { m_delegate = delegate; }
 
-    Start uploadVideo(const QString &finalVideoName);
+    // videoPath: the exported file (ExportResult::exportPath); it is posted under finalVideoName.
+    Start uploadVideo(const QString &finalVideoName, const QString &videoPath);
 
     // Why the last upload failed.
     enum class Failure {
@@ -82,7 +83,6 @@ public:
     double progress() const { return m_progress.fraction; }
 
     static QString uploadEndpoint();
-    static QString videoFilePath(const QString &finalVideoName);
     static QVariantMap formValues(const QString &finalVideoName);
 
     HTTPFileManager *httpFileManager() const { return m_manager.get(); }
