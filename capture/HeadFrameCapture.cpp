@@ -1,8 +1,8 @@
 #include "capture/HeadFrameCapture.h"
 
+#include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameFit.h"
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
@@ -198,14 +198,14 @@ QImage HeadFrameCapture::imageWithImageSimple(const QImage &image, QSize size)
 
 QImage HeadFrameCapture::headFrame(const QImage &picture, bool frontCamera, CaptureDevice::Mounting mounting, QImage canvas)
 {
-    const QSize size(kHeadFrameWidth, kHeadFrameHeight);
+    const QSize size = VideoFormat::size();
     if (mounting == CaptureDevice::Mounting::Phone) {
         const ImageOrientation tag = frontCamera ? ImageOrientation::LeftMirrored : ImageOrientation::Right;
         return platform::orientedStretchedImage(picture, tag, picture.rect(), size, std::move(canvas));
     }
     QRect region = picture.rect();
     if (picture.width() > picture.height()) {
-        const int width = std::max(1, int(std::lround(picture.height() * double(kHeadFrameWidth) / kHeadFrameHeight)));
+        const int width = std::max(1, int(std::lround(picture.height() * double(VideoFormat::kWidth) / VideoFormat::kHeight)));
         region = QRect((picture.width() - width) / 2, 0, width, picture.height());
     }
     return platform::orientedStretchedImage(picture, frontCamera ? ImageOrientation::UpMirrored : ImageOrientation::Up,
@@ -219,7 +219,7 @@ QRectF HeadFrameCapture::plainRegion(QSize picture, bool frontCamera, CaptureDev
     if (picture.width() <= picture.height())
         return QRectF(QPointF(0, 0), QSizeF(picture));
     // The centred 2:3 region of headFrame(), where the tag shows it.
-    const int width = std::max(1, int(std::lround(picture.height() * double(kHeadFrameWidth) / kHeadFrameHeight)));
+    const int width = std::max(1, int(std::lround(picture.height() * double(VideoFormat::kWidth) / VideoFormat::kHeight)));
     const int left = (picture.width() - width) / 2;
     return QRectF(frontCamera ? picture.width() - left - width : left, 0, width, picture.height());
 }
@@ -227,14 +227,14 @@ QRectF HeadFrameCapture::plainRegion(QSize picture, bool frontCamera, CaptureDev
 QImage HeadFrameCapture::fittedHeadFrame(const QImage &picture, ImageOrientation orientation, const QRectF &region,
                                          QImage canvas)
 {
-    return platform::orientedRegionImage(picture, orientation, region, QSize(kHeadFrameWidth, kHeadFrameHeight),
+    return platform::orientedRegionImage(picture, orientation, region, VideoFormat::size(),
                                          std::move(canvas));
 }
 
 QImage HeadFrameCapture::nextHeadFrameCanvas()
 {
     if (!m_arena)
-        m_arena = platform::PictureArena::create(QSize(kHeadFrameWidth, kHeadFrameHeight), kHeadFrameLimit);
+        m_arena = platform::PictureArena::create(VideoFormat::size(), kHeadFrameLimit);
     // Past the limit (a start after 70 keeps one more), ordinary memory.
     return m_arena ? m_arena->newPicture() : QImage();
 }
@@ -283,7 +283,7 @@ std::optional<QRectF> HeadFrameCapture::fitPicture(const QImage &picture, bool f
 {
     if (m_framePicturesChanged.exchange(false) || !m_fit) {
         std::lock_guard lock(m_fitMutex);
-        m_fit = std::make_unique<HeadFrameFit>(m_framePictures, QSize(kHeadFrameWidth, kHeadFrameHeight));
+        m_fit = std::make_unique<HeadFrameFit>(m_framePictures, VideoFormat::size());
     }
     if (m_fitRestart.exchange(false))
         m_fit->restart();

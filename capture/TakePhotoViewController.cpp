@@ -2,6 +2,7 @@
 
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
+#include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
 #include "composer/screens/DIYViewController.h"
@@ -103,7 +104,7 @@ void TakePhotoViewController::loadView()
     connect(faceFitBtn, &QPushButton::clicked, this, [this] { faceFitAction(faceFitBtn); });
     // The live picture shows the head frames' cut: what is kept is what is seen.
     connect(m_capture, &HeadFrameCapture::fitRegionChanged, this, [this] {
-        livePictureView->setCut(m_capture->fitRegion(), QSize(HeadFrameCapture::kHeadFrameWidth, HeadFrameCapture::kHeadFrameHeight));
+        livePictureView->setCut(m_capture->fitRegion(), VideoFormat::size());
     });
     connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
     connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);

@@ -2,6 +2,7 @@
 // while it moves and grows lands in the frame's opening and holds still when it does; the
 // larger of two faces wins; without a face or without an opening the head frames are the
 // plain ones, pixel for pixel; and where a frame's opening is.
+#include "app/shared/VideoFormat.h"
 #include "capture/FaceFit.h"
 #include "capture/FrameOpening.h"
 #include "capture/HeadFrameCapture.h"
@@ -70,7 +71,7 @@ std::optional<QRectF> faceIn(platform::vision::Vision &vision, const QImage &hea
 // How far the cut moved between two head frames, in head-frame pixels: its farthest edge.
 double moved(const QRectF &a, const QRectF &b)
 {
-    return HeadFrameCapture::kHeadFrameWidth / b.width() *
+    return double(VideoFormat::kWidth) / b.width() *
            std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()), std::abs(a.right() - b.right()),
                      std::abs(a.bottom() - b.bottom())});
 }
