@@ -22,7 +22,7 @@ class PictureSequenceWriter;
 // writer, the merge with the voice and the export (paced), or the one-pass writer (fast);
 // then the album save.
 //
-//   auto *render = new RenderSession(greeting.readyPictures, THCaptureUtilities::voicePath(),
+//   auto *render = new RenderSession(greeting.readyPictures, HomePaths::voiceFile(),
 //                                    greeting.finalVideoName, renderPaceSetting(), this);
 //   connect(render, &RenderSession::finished, this, [](const ExportResult &r) { ... });
 //   render->start();                       // main thread

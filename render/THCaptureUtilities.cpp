@@ -1,10 +1,10 @@
 #include "render/THCaptureUtilities.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/MediaAsset.h"
-#include "render/THCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +22,6 @@ void finishWith(const THCaptureUtilities::Completion &completion, ExportResult r
 }
 
 } // namespace
-
-QString THCaptureUtilities::exportPathFor(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
-QString THCaptureUtilities::voicePath()
-{
-    return QStringLiteral("%1/Library/Caches/tmp_audio.caf").arg(platform::HomeDirectory::path());
-}
 
 platform::MediaTime THCaptureUtilities::voiceDuration(const QString &audioPath)
 {
@@ -82,11 +72,11 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     instruction.layerInstructions.append(layer);
     platform::VideoComposition videoComposition;
     videoComposition.instructions.append(instruction);
-    videoComposition.frameDuration = platform::MediaTime(1, kFramesPerSecond);
-    videoComposition.renderSize = QSize(kRenderWidth, kRenderHeight);
+    videoComposition.frameDuration = platform::MediaTime(1, VideoFormat::kExportFramesPerSecond);
+    videoComposition.renderSize = VideoFormat::size();
 
     devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
-    const QString exportPath = exportPathFor(finalVideoName);
+    const QString exportPath = HomePaths::exportedVideo(finalVideoName);
     devLog(QStringLiteral("exportPath = %1").arg(exportPath));
     if (QFile::exists(exportPath))
         QFile::remove(exportPath);
@@ -112,6 +102,7 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     exporter->outputPath = exportPath;
     exporter->outputFileType = platform::AssetExportSession::FileType::QuickTimeMovie;
     exporter->videoComposition = videoComposition;
+    exporter->keyFrameInterval = VideoFormat::kKeyFrameInterval;
     exporter->shouldOptimizeForNetworkUse = true;
     std::weak_ptr<platform::AssetExportSession> weak = exporter;
     exporter->exportAsynchronously([weak, completion, guard, context, album] {
@@ -136,17 +127,18 @@ std::shared_ptr<platform::PictureSequenceWriter> THCaptureUtilities::writeVideo(
     QPointer<QObject> guard(context);
     devLog(QStringLiteral("audioUrl=%1").arg(QUrl::fromLocalFile(audioPath).toString()));
     devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
-    const QString exportPath = exportPathFor(finalVideoName);
+    const QString exportPath = HomePaths::exportedVideo(finalVideoName);
     devLog(QStringLiteral("exportPath = %1").arg(exportPath));
     if (QFile::exists(exportPath))
         QFile::remove(exportPath);
 
     using Preset = platform::AssetExportSession::Preset;
     platform::PictureSequenceSettings settings;
-    settings.renderSize = QSize(kRenderWidth, kRenderHeight);
-    settings.pictureDuration = platform::MediaTime(1, THCapture::kTimescale);
-    settings.frameRate = kFramesPerSecond;
+    settings.renderSize = VideoFormat::size();
+    settings.pictureDuration = platform::MediaTime(1, VideoFormat::kWriterTimescale);
+    settings.frameRate = VideoFormat::kExportFramesPerSecond;
     settings.video = platform::AssetExportSession::videoSettings(Preset::MediumQuality);
+    settings.video.keyFrameInterval = VideoFormat::kKeyFrameInterval;
     settings.audioBitRatePerChannel = platform::AssetExportSession::audioBitRatePerChannel(Preset::MediumQuality);
     settings.quickTime = true;
     settings.indexFirst = true;

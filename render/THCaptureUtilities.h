@@ -24,7 +24,7 @@ struct ExportResult
         RecordingFailed,  // no silent video could be written (see RenderSession)
     };
     Outcome outcome = Outcome::ExportFailed;
-    QString exportPath; // Library/Caches/<finalVideoName>; exists unless ExportFailed
+    QString exportPath; // HomePaths::exportedVideo(finalVideoName); exists unless ExportFailed
     QString albumPath;  // the album's copy when Saved
     QString error;      // why, when not Saved
 
@@ -38,19 +38,15 @@ struct ExportResult
 // final pictures and the voice.
 //
 // The greeting video: QuickTime container (under its ".mp4" name) with the index before the
-// media data, H.264 320 x 480 at 30 frames per second and AAC, exactly as long as the voice;
-// each final picture held 0.2 s in list order, looping. Where the silent video is shorter
-// than the voice its last picture stays to the end.
+// media data, H.264 in the video's format (VideoFormat) and AAC, exactly as long as the voice;
+// each final picture held for its picture time in list order, looping. Where the silent video
+// is shorter than the voice its last picture stays to the end.
 class THCaptureUtilities
 {
 public:
     using Completion = std::function<void(const ExportResult &result)>;
 
-    static constexpr int kRenderWidth = 320;
-    static constexpr int kRenderHeight = 480;
-    static constexpr int kFramesPerSecond = 30;
-
-    // Builds the composition and starts the export to exportPathFor(finalVideoName), which
+    // Builds the composition and starts the export to HomePaths::exportedVideo(finalVideoName), which
     // replaces an earlier file of that name. Returns at once (any thread) with the running
     // export (its progress() follows the work), or null when the video has no picture to
     // export. `completion` runs on the main thread once the album save has ended, or as soon
@@ -61,8 +57,8 @@ public:
                                                                     Completion completion, QObject *context = nullptr,
                                                                     const platform::PhotoAlbum &album = platform::PhotoAlbum::standard());
 
-    // The same video in one pass: each final picture converted once and held 0.2 s of the
-    // 30 fps video, looping, cut to the voice, with the voice encoded beside it. Returns at
+    // The same video in one pass: each final picture converted once and held for its picture
+    // time of the export's frames, looping, cut to the voice, with the voice encoded beside it. Returns at
     // once with the running writer (its progress() follows the work); `completion` as for
     // mergeVideo. The picture list must not change until `completion` has run.
     static std::shared_ptr<platform::PictureSequenceWriter> writeVideo(platform::PictureListPtr pictures,
@@ -77,10 +73,6 @@ public:
 
     // The voice's length: the length the video is cut to (zero when it cannot be read).
     static platform::MediaTime voiceDuration(const QString &audioPath);
-    // Library/Caches/<finalVideoName>
-    static QString exportPathFor(const QString &finalVideoName);
-    // <home>/Library/Caches/tmp_audio.caf
-    static QString voicePath();
 
 private:
     // Main thread: an exported file goes to the album if the album can take it (`compatible`).

@@ -11,11 +11,12 @@
 
 #include "VideoCheck.h"
 
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/PhotoAlbum.h"
 #include "render/RenderSession.h"
-#include "render/THCapture.h"
 #include "render/THCaptureUtilities.h"
 
 #include <QCryptographicHash>
@@ -55,10 +56,10 @@ constexpr double kVoiceSeconds = 10.0;
 // the grain of a camera picture, so the encoder has real work.
 QImage finalPicture(int index)
 {
-    QImage image(320, 480, QImage::Format_ARGB32_Premultiplied);
+    QImage image(VideoFormat::size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 320, 480);
+    QLinearGradient background(0, 0, VideoFormat::kWidth, VideoFormat::kHeight);
     background.setColorAt(0, QColor::fromHsv((index * 5) % 360, 90, 230));
     background.setColorAt(1, QColor::fromHsv((index * 5 + 120) % 360, 120, 120));
     p.fillRect(image.rect(), background);
@@ -148,11 +149,11 @@ struct Rendered
 std::optional<Rendered> renderOnce(const platform::PictureListPtr &pictures, const QString &album, int run)
 {
     const QString name = QStringLiteral("BENCH%1.mp4").arg(run);
-    QFile::remove(THCaptureUtilities::exportPathFor(name));
+    QFile::remove(HomePaths::exportedVideo(name));
     std::optional<ExportResult> result;
     QElapsedTimer timer;
     timer.start();
-    RenderSession session(pictures, THCaptureUtilities::voicePath(), name, RenderPace::Fast, nullptr,
+    RenderSession session(pictures, HomePaths::voiceFile(), name, RenderPace::Fast, nullptr,
                           platform::PhotoAlbum(album));
     QObject::connect(&session, &RenderSession::finished, [&](const ExportResult &r) { result = r; });
     session.start();
@@ -173,16 +174,16 @@ std::optional<double> commandOnce(const QString &folder, const QString &voice, c
     const int audioRate = platform::AssetExportSession::audioBitRatePerChannel(platform::AssetExportSession::Preset::MediumQuality) * 2;
     const QStringList arguments = {
         QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-        QStringLiteral("-framerate"), QString::number(THCapture::kTimescale), QStringLiteral("-i"), folder + QStringLiteral("/%02d.png"),
+        QStringLiteral("-framerate"), QString::number(VideoFormat::kWriterTimescale), QStringLiteral("-i"), folder + QStringLiteral("/%02d.png"),
         QStringLiteral("-i"), voice,
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
         QStringLiteral("-vf"), QStringLiteral("fps=%1,scale=%2:%3,format=yuv420p")
-                                   .arg(THCaptureUtilities::kFramesPerSecond)
-                                   .arg(THCaptureUtilities::kRenderWidth)
-                                   .arg(THCaptureUtilities::kRenderHeight),
+                                   .arg(VideoFormat::kExportFramesPerSecond)
+                                   .arg(VideoFormat::kWidth)
+                                   .arg(VideoFormat::kHeight),
         QStringLiteral("-t"), QString::number(kVoiceSeconds),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), video.preset,
-        QStringLiteral("-crf"), QString::number(video.crf), QStringLiteral("-g"), QString::number(video.keyFrameInterval),
+        QStringLiteral("-crf"), QString::number(video.crf), QStringLiteral("-g"), QString::number(VideoFormat::kKeyFrameInterval),
         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(audioRate),
         QStringLiteral("-f"), QStringLiteral("mov"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), output};
     QElapsedTimer timer;
@@ -225,8 +226,8 @@ int main(int argc, char *argv[])
             checkOnly = args[++i];
     }
     av_log_set_level(AV_LOG_ERROR);
-    const GreetingVideoSpec spec{QSize(THCaptureUtilities::kRenderWidth, THCaptureUtilities::kRenderHeight),
-                                 THCaptureUtilities::kFramesPerSecond, THCapture::kTimescale, kVoiceSeconds};
+    const GreetingVideoSpec spec{VideoFormat::size(), VideoFormat::kExportFramesPerSecond, VideoFormat::kWriterTimescale,
+                                 kVoiceSeconds};
     if (!checkOnly.isEmpty()) {
         QList<QImage> shown;
         for (int i = 0; i < kPictures; ++i)
@@ -250,7 +251,7 @@ int main(int argc, char *argv[])
         pictures->append(picture);
         picture.save(QStringLiteral("%1/%2.png").arg(pngFolder).arg(i, 2, 10, QLatin1Char('0')));
     }
-    if (!writeVoice(THCaptureUtilities::voicePath())) {
+    if (!writeVoice(HomePaths::voiceFile())) {
         std::fprintf(stderr, "bench_render: the voice could not be written\n");
         return 1;
     }
@@ -265,7 +266,7 @@ int main(int argc, char *argv[])
     const QString commandOutput = home.filePath(QStringLiteral("ffmpeg.mp4"));
     for (int run = 0; run < runs; ++run) {
         const auto a = renderOnce(pictures, album, run);
-        const auto b = commandOnce(pngFolder, THCaptureUtilities::voicePath(), commandOutput);
+        const auto b = commandOnce(pngFolder, HomePaths::voiceFile(), commandOutput);
         if (!a || !b)
             return 1;
         if (!first)
@@ -298,7 +299,7 @@ int main(int argc, char *argv[])
                 kPictures, spec.size.width(), spec.size.height(), kVoiceSeconds, runs, qPrintable(loadBefore),
                 qPrintable(loadAfter));
     std::printf("  both: libx264 preset %s crf %d, a key frame every %d frames, %d fps; AAC %d kb/s; QuickTime, index first\n",
-                qPrintable(video.preset), video.crf, video.keyFrameInterval, spec.framesPerSecond, audioKbps);
+                qPrintable(video.preset), video.crf, VideoFormat::kKeyFrameInterval, spec.framesPerSecond, audioKbps);
     const Spread a = spread(ours);
     const Spread b = spread(command);
     std::printf("fast render (pictures + voice -> exported, album-saved video): %.3f / %.3f / %.3f s (min / median / max)\n",
