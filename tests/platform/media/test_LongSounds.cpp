@@ -1,12 +1,14 @@
 // Sounds far longer than anything held decoded: hours of sound in a few hundred kilobytes
-// of FLAC, played as music. They are read a piece at a time as
+// of FLAC, played as music and heard as the microphone. They are read a piece at a time as
 // they play, so memory stays flat; a long sound plays, loops and seeks from its file exactly
 // as its decoded samples would.
 #include "platform/foundation/SerialQueue.h"
 #include "platform/media/AudioMixer.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioRecorder.h"
 #include "platform/media/SoundCache.h"
 #include "platform/media/SoundFile.h"
+#include "platform/media/SoundFileInput.h"
 #include "platform/media/SoundStream.h"
 #include "tools/art/Mp3Writer.h"
 #include "support_signal.h"
@@ -127,6 +129,27 @@ private slots:
         QVERIFY2(growth < 48, qPrintable(QString::number(growth)));
         QVERIFY(player->isPlaying());
         QVERIFY(finished.isEmpty());
+    }
+
+    // Heard as the microphone, the file is read as it is recorded: the recording holds the
+    // tone and memory does not grow with the file.
+    void longMicrophoneFileIsReadAsItIsHeard()
+    {
+        const QString target = file(QStringLiteral("voice.caf"));
+        QString error;
+        auto recorder = AudioRecorder::create(target, AudioRecorder::Settings{}, &error,
+                                              std::make_unique<SoundFileInput>(m_long));
+        QVERIFY2(recorder, qPrintable(error));
+        QSignalSpy failed(recorder.get(), &AudioRecorder::failed);
+        QVERIFY(recorder->record());
+        const double growth = growthWhile([&] { return recorder->currentTime() > 1.5; }, 10000);
+        recorder->stop();
+        qInfo("resident memory grew %.1f MiB while it recorded", growth);
+        QVERIFY(failed.isEmpty());
+        QVERIFY2(growth < 48, qPrintable(QString::number(growth)));
+        const signal::Recording take = signal::read(target);
+        QVERIFY2(take.duration() > 1.4, qPrintable(QString::number(take.duration())));
+        QVERIFY(signal::shareOfPower(take, kToneHz) > 0.45);
     }
 
     // A stream hands over exactly the decoded samples: on and on through the file's end into
