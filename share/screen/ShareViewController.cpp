@@ -5,6 +5,7 @@
 #include "app/NetworkStatus.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/media/SoundFile.h"
 #include "platform/ui/AlbumSaveAlert.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/InteractionEvents.h"
@@ -84,6 +85,11 @@ QString ShareViewController::noPicturesText()
     return tr("没有可用的画面，无法制作视频。");
 }
 
+QString ShareViewController::noVoiceText()
+{
+    return tr("没有可用的录音，无法制作视频。请返回录一段祝福的话。");
+}
+
 QString ShareViewController::renderFailedText() { return platform::ui::albumSaveMessage(false); }
 
 void ShareViewController::loadView()
@@ -141,6 +147,18 @@ void ShareViewController::initCapture()
     makeVideoName();
 
     Greeting &greeting = m_services.greeting;
+    // A video is as long as its voice: without a sound in the voice file no render can
+    // succeed, so none is started.
+    if (platform::soundFileDuration(Greeting::voiceFilePath()).value_or(0.0) <= 0.0) {
+        devLog(QStringLiteral("no voice to make the video with: %1").arg(Greeting::voiceFilePath()));
+        ExportResult result;
+        result.outcome = ExportResult::Outcome::RecordingFailed;
+        result.error = QStringLiteral("the voice has no sound");
+        m_renderResult = result;
+        showNotice(AlertView::defaultTitle(), noVoiceText(), this);
+        emit renderDidEnd();
+        return;
+    }
     m_picturesWereEmpty = !greeting.readyPictures || greeting.readyPictures->isEmpty();
     m_render = new RenderSession(greeting.readyPictures ? greeting.readyPictures : std::make_shared<platform::PictureList>(),
                                  Greeting::voiceFilePath(), greeting.finalVideoName, renderPaceSetting(), nullptr,
