@@ -1,5 +1,6 @@
 #include "render/RenderSession.h"
 
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/AssetExportSession.h"
@@ -95,7 +96,7 @@ void RenderSession::recordingFaild(const QString &message)
         emit self->recordingFailed(message);
         ExportResult result;
         result.outcome = ExportResult::Outcome::RecordingFailed;
-        result.exportPath = THCaptureUtilities::exportPathFor(self->m_finalVideoName);
+        result.exportPath = HomePaths::exportedVideo(self->m_finalVideoName);
         result.error = message;
         self->finish(result);
     });

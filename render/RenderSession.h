@@ -20,7 +20,7 @@ class AssetExportSession;
 // One rendering of the greeting video for the share screen: the frame writer, the merge with
 // the voice, the export and the album save, timed by the pace.
 //
-//   auto *render = new RenderSession(greeting.readyPictures, THCaptureUtilities::voicePath(),
+//   auto *render = new RenderSession(greeting.readyPictures, HomePaths::voiceFile(),
 //                                    greeting.finalVideoName, renderPaceSetting(), this);
 //   connect(render, &RenderSession::finished, this, [](const ExportResult &r) { ... });
 //   render->start();                       // main thread

@@ -1,6 +1,7 @@
 #include "render/THCaptureUtilities.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/MediaAsset.h"
@@ -21,16 +22,6 @@ void finishWith(const THCaptureUtilities::Completion &completion, ExportResult r
 }
 
 } // namespace
-
-QString THCaptureUtilities::exportPathFor(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
-QString THCaptureUtilities::voicePath()
-{
-    return QStringLiteral("%1/Library/Caches/tmp_audio.caf").arg(platform::HomeDirectory::path());
-}
 
 platform::MediaTime THCaptureUtilities::voiceDuration(const QString &audioPath)
 {
@@ -81,11 +72,11 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     instruction.layerInstructions.append(layer);
     platform::VideoComposition videoComposition;
     videoComposition.instructions.append(instruction);
-    videoComposition.frameDuration = platform::MediaTime(1, kFramesPerSecond);
-    videoComposition.renderSize = QSize(kRenderWidth, kRenderHeight);
+    videoComposition.frameDuration = platform::MediaTime(1, VideoFormat::kExportFramesPerSecond);
+    videoComposition.renderSize = VideoFormat::size();
 
     devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
-    const QString exportPath = exportPathFor(finalVideoName);
+    const QString exportPath = HomePaths::exportedVideo(finalVideoName);
     devLog(QStringLiteral("exportPath = %1").arg(exportPath));
     if (QFile::exists(exportPath))
         QFile::remove(exportPath);
@@ -111,6 +102,7 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     exporter->outputPath = exportPath;
     exporter->outputFileType = platform::AssetExportSession::FileType::QuickTimeMovie;
     exporter->videoComposition = videoComposition;
+    exporter->keyFrameInterval = VideoFormat::kKeyFrameInterval;
     exporter->shouldOptimizeForNetworkUse = true;
     std::weak_ptr<platform::AssetExportSession> weak = exporter;
     exporter->exportAsynchronously([weak, completion, guard, context, album] {

@@ -22,7 +22,7 @@ struct ExportResult
         RecordingFailed,  // no silent video could be written (see RenderSession)
     };
     Outcome outcome = Outcome::ExportFailed;
-    QString exportPath; // Library/Caches/<finalVideoName>; exists unless ExportFailed
+    QString exportPath; // HomePaths::exportedVideo(finalVideoName); exists unless ExportFailed
     QString albumPath;  // the album's copy when Saved
     QString error;      // why, when not Saved
 
@@ -34,18 +34,14 @@ struct ExportResult
 // exports the greeting video, then saves it to the album.
 //
 // The exported file: QuickTime container (under its ".mp4" name) with the index before the
-// media data, H.264 320 x 480 at 30 frames per second and AAC, exactly as long as the voice.
+// media data, H.264 in the video's format (VideoFormat) and AAC, exactly as long as the voice.
 // Where the silent video is shorter than the voice its last picture stays to the end.
 class THCaptureUtilities
 {
 public:
     using Completion = std::function<void(const ExportResult &result)>;
 
-    static constexpr int kRenderWidth = 320;
-    static constexpr int kRenderHeight = 480;
-    static constexpr int kFramesPerSecond = 30;
-
-    // Builds the composition and starts the export to exportPathFor(finalVideoName), which
+    // Builds the composition and starts the export to HomePaths::exportedVideo(finalVideoName), which
     // replaces an earlier file of that name. Returns at once (any thread) with the running
     // export (its progress() follows the work), or null when the video has no picture to
     // export. `completion` runs on the main thread once the album save has ended, or as soon
@@ -62,8 +58,4 @@ public:
 
     // The voice's length: the length the video is cut to (zero when it cannot be read).
     static platform::MediaTime voiceDuration(const QString &audioPath);
-    // Library/Caches/<finalVideoName>
-    static QString exportPathFor(const QString &finalVideoName);
-    // <home>/Library/Caches/tmp_audio.caf
-    static QString voicePath();
 };

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/DeviceIdentifier.h"
-#include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
@@ -41,11 +40,6 @@ QString VideoUploader::uploadEndpoint()
     return base + QStringLiteral("/upload_file.php");
 }
 
-QString VideoUploader::videoFilePath(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
 QVariantMap VideoUploader::formValues(const QString &finalVideoName)
 {
     return {
@@ -56,7 +50,7 @@ QVariantMap VideoUploader::formValues(const QString &finalVideoName)
     };
 }
 
-VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
+VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName, const QString &videoPath)
 {
     if (m_uploaded)
         return Start::AlreadyUploaded;
@@ -82,9 +76,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
 
     const QVariantMap values = formValues(finalVideoName);
     devLog(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact)));
-    const QString path = videoFilePath(finalVideoName);
-    devLog(path);
-    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, path, &m_progress, 0);
+    devLog(videoPath);
+    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, videoPath, &m_progress, 0);
     return Start::Started;
 }
 

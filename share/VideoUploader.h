@@ -39,7 +39,7 @@ public:
     virtual void uploadDidFail(VideoUploader *uploader) = 0;
 };
 
-// Uploads the exported video (Library/Caches/<finalVideoName>) to the maker's server: a
+// Uploads the exported video (the file the export reported) to the maker's server: a
 // multipart post to /upload_file.php with name, describe, uid (the device identifier), client
 // (the device family) and the file, through an HTTPFileManager of its own. A 0.1 s poll turns
 // the bytes sent into the percentage the upload alert shows.
@@ -59,7 +59,8 @@ public:
 
     void setDelegate(VideoUploaderDelegate *delegate) { m_delegate = delegate; }
 
-    Start uploadVideo(const QString &finalVideoName);
+    // videoPath: the exported file (ExportResult::exportPath); it is posted under finalVideoName.
+    Start uploadVideo(const QString &finalVideoName, const QString &videoPath);
 
     bool bVideoUploaded() const { return m_uploaded; }
     bool isUploading() const { return m_uploading; }
@@ -67,7 +68,6 @@ public:
     double progress() const { return m_progress.fraction; }
 
     static QString uploadEndpoint();
-    static QString videoFilePath(const QString &finalVideoName);
     static QVariantMap formValues(const QString &finalVideoName);
 
     HTTPFileManager *httpFileManager() const { return m_manager.get(); }

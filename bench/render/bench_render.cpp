@@ -6,6 +6,8 @@
 //
 //   bench_render [--runs N] [--keep DIR]
 
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/AssetWriter.h"
@@ -112,11 +114,11 @@ double median(std::vector<double> values)
 std::optional<double> renderOnce(const platform::PictureListPtr &pictures, const QString &album, int run)
 {
     const QString name = QStringLiteral("BENCH%1.mp4").arg(run);
-    QFile::remove(THCaptureUtilities::exportPathFor(name));
+    QFile::remove(HomePaths::exportedVideo(name));
     std::optional<ExportResult> result;
     QElapsedTimer timer;
     timer.start();
-    RenderSession session(pictures, THCaptureUtilities::voicePath(), name, RenderPace::Fast, nullptr,
+    RenderSession session(pictures, HomePaths::voiceFile(), name, RenderPace::Fast, nullptr,
                           platform::PhotoAlbum(album));
     QObject::connect(&session, &RenderSession::finished, [&](const ExportResult &r) { result = r; });
     session.start();
@@ -143,13 +145,14 @@ std::optional<double> cliOnce(const QString &folder, const QString &voice, const
     const int audioRate = platform::AssetExportSession::audioBitRatePerChannel(platform::AssetExportSession::Preset::MediumQuality) * 2;
     const QStringList arguments = {
         QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-        QStringLiteral("-framerate"), QStringLiteral("5"), QStringLiteral("-i"), folder + QStringLiteral("/%02d.png"),
+        QStringLiteral("-framerate"), QString::number(VideoFormat::kWriterTimescale), QStringLiteral("-i"), folder + QStringLiteral("/%02d.png"),
         QStringLiteral("-i"), voice,
         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
-        QStringLiteral("-vf"), QStringLiteral("fps=30,scale=320:480,format=yuv420p"),
+        QStringLiteral("-vf"), QStringLiteral("fps=%1,scale=%2:%3,format=yuv420p")
+                                   .arg(VideoFormat::kExportFramesPerSecond).arg(VideoFormat::kWidth).arg(VideoFormat::kHeight),
         QStringLiteral("-t"), QString::number(kVoiceSeconds),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), video.preset,
-        QStringLiteral("-crf"), QString::number(video.crf), QStringLiteral("-g"), QString::number(video.keyFrameInterval),
+        QStringLiteral("-crf"), QString::number(video.crf), QStringLiteral("-g"), QString::number(VideoFormat::kKeyFrameInterval),
         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(audioRate),
         QStringLiteral("-f"), QStringLiteral("mov"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), output};
     QElapsedTimer timer;
@@ -193,7 +196,7 @@ int main(int argc, char *argv[])
         pictures->append(picture);
         picture.save(QStringLiteral("%1/%2.png").arg(pngFolder).arg(i, 2, 10, QLatin1Char('0')));
     }
-    if (!writeVoice(THCaptureUtilities::voicePath())) {
+    if (!writeVoice(HomePaths::voiceFile())) {
         std::fprintf(stderr, "the voice could not be written\n");
         return 1;
     }
@@ -205,7 +208,7 @@ int main(int argc, char *argv[])
     const QString cliOutput = home.filePath(QStringLiteral("cli.mp4"));
     for (int run = 0; run < runs; ++run) {
         const auto a = renderOnce(pictures, album, run);
-        const auto b = cliOnce(pngFolder, THCaptureUtilities::voicePath(), cliOutput);
+        const auto b = cliOnce(pngFolder, HomePaths::voiceFile(), cliOutput);
         if (!a || !b)
             return 1;
         ours.push_back(*a);
@@ -220,7 +223,7 @@ int main(int argc, char *argv[])
     std::printf("  silent video: libx264 preset %s tune %s crf %d, 5 fps\n", qPrintable(writer.preset),
                 qPrintable(writer.tune), writer.crf);
     std::printf("  export:       libx264 preset %s crf %d keyint %d, 30 fps; AAC %d kb/s; mov +faststart\n",
-                qPrintable(video.preset), video.crf, video.keyFrameInterval,
+                qPrintable(video.preset), video.crf, VideoFormat::kKeyFrameInterval,
                 platform::AssetExportSession::audioBitRatePerChannel(platform::AssetExportSession::Preset::MediumQuality) * 2 / 1000);
     const double a = median(ours);
     const double b = median(cli);
@@ -234,11 +237,11 @@ int main(int argc, char *argv[])
     std::printf("peak resident memory of this process: %.1f MiB (target <= 250 MiB); %.1f MiB before rendering\n",
                 usage.ru_maxrss / 1024.0, before.ru_maxrss / 1024.0);
     std::printf("sizes: render %lld bytes, ffmpeg %lld bytes\n",
-                QFileInfo(THCaptureUtilities::exportPathFor(QStringLiteral("BENCH0.mp4"))).size(),
+                QFileInfo(HomePaths::exportedVideo(QStringLiteral("BENCH0.mp4"))).size(),
                 QFileInfo(cliOutput).size());
     if (!keep.isEmpty()) {
         QDir().mkpath(keep);
-        QFile::copy(THCaptureUtilities::exportPathFor(QStringLiteral("BENCH0.mp4")), keep + QStringLiteral("/render.mp4"));
+        QFile::copy(HomePaths::exportedVideo(QStringLiteral("BENCH0.mp4")), keep + QStringLiteral("/render.mp4"));
         QFile::copy(cliOutput, keep + QStringLiteral("/ffmpeg.mp4"));
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
+#include "app/shared/HomePaths.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/StripPicker.h"
@@ -51,7 +52,7 @@ QImage currentPicture(const platform::ui::ImageView *view)
 } // namespace
 
 DIYViewController::DIYViewController(const AppServices &services, QWidget *parent)
-    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(Greeting::voiceFilePath()))
+    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(HomePaths::voiceFile()))
 {
     setObjectName(QStringLiteral("DIYViewController"));
 }

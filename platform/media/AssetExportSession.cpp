@@ -372,13 +372,12 @@ AssetExportSession::~AssetExportSession()
 
 H264Settings AssetExportSession::videoSettings(Preset)
 {
-    // A phone-sized greeting: x264's "veryfast" at CRF 23 looks clean at 320 x 480 and keeps
-    // a 10 s video near half a megabyte; a key frame every 2 s lets a browser seek. Frames
-    // this small gain nothing from more than eight frame threads, and each costs buffers.
+    // A phone-sized greeting: x264's "veryfast" at CRF 23 looks clean at a phone's picture size and keeps
+    // a 10 s video near half a megabyte. Frames this small gain nothing from more than eight
+    // frame threads, and each costs buffers.
     H264Settings settings;
     settings.preset = QStringLiteral("veryfast");
     settings.crf = 23;
-    settings.keyFrameInterval = 60;
     settings.threads = 8;
     return settings;
 }
@@ -468,6 +467,7 @@ bool AssetExportSession::run(QString *error)
         settings.width = composition.renderSize.width();
         settings.height = composition.renderSize.height();
         settings.frameRate = frameRate;
+        settings.keyFrameInterval = keyFrameInterval;
         video = H264Encoder::open(settings, true, error);
         if (!video)
             return false;

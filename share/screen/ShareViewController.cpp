@@ -3,6 +3,8 @@
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "app/NetworkStatus.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/media/SoundFile.h"
@@ -35,7 +37,6 @@ using platform::ui::AlertView;
 
 namespace {
 
-constexpr double kPictureSeconds = 0.2; // each final picture's time in the video
 constexpr double kDesignWidth = 320.0;  // the layout is drawn for a phone's screen
 constexpr double kDesignHeight = 480.0;
 
@@ -119,13 +120,13 @@ void ShareViewController::viewDidLoad()
     progressView->hide();
     initHTTPFileManager();
 
-    // The card shows the greeting as the video will: each final picture for 0.2 s.
+    // The card shows the greeting as the video will, each final picture for its time.
     const QList<QImage> pictures = m_services.greeting.readyPictures ? m_services.greeting.readyPictures->snapshot()
                                                                      : QList<QImage>();
     if (!pictures.isEmpty()) {
         previewImageView->setImage(pictures.first());
         previewImageView->setAnimationImages(pictures);
-        previewImageView->setAnimationDuration(pictures.size() * kPictureSeconds);
+        previewImageView->setAnimationDuration(pictures.size() * VideoFormat::kPictureSeconds);
         previewImageView->setAnimationRepeatCount(0);
         previewImageView->startAnimating();
     }
@@ -149,8 +150,8 @@ void ShareViewController::initCapture()
     Greeting &greeting = m_services.greeting;
     // A video is as long as its voice: without a sound in the voice file no render can
     // succeed, so none is started.
-    if (platform::soundFileDuration(Greeting::voiceFilePath()).value_or(0.0) <= 0.0) {
-        devLog(QStringLiteral("no voice to make the video with: %1").arg(Greeting::voiceFilePath()));
+    if (platform::soundFileDuration(HomePaths::voiceFile()).value_or(0.0) <= 0.0) {
+        devLog(QStringLiteral("no voice to make the video with: %1").arg(HomePaths::voiceFile()));
         ExportResult result;
         result.outcome = ExportResult::Outcome::RecordingFailed;
         result.error = QStringLiteral("the voice has no sound");
@@ -161,7 +162,7 @@ void ShareViewController::initCapture()
     }
     m_picturesWereEmpty = !greeting.readyPictures || greeting.readyPictures->isEmpty();
     m_render = new RenderSession(greeting.readyPictures ? greeting.readyPictures : std::make_shared<platform::PictureList>(),
-                                 Greeting::voiceFilePath(), greeting.finalVideoName, renderPaceSetting(), nullptr,
+                                 HomePaths::voiceFile(), greeting.finalVideoName, renderPaceSetting(), nullptr,
                                  platform::PhotoAlbum::standard());
     connect(m_render, &RenderSession::finished, this, [this](const ExportResult &result) { renderFinished(result); });
     m_render->start();
@@ -396,8 +397,10 @@ void ShareViewController::makeShortURL()
 
 void ShareViewController::uploadVideo()
 {
+    // The exported file as the render reported it. Before the render has ended there is none,
+    // and the post goes without a file, as it would for a missing one: the server refuses it.
     if (m_uploader)
-        m_uploader->uploadVideo(m_services.greeting.finalVideoName);
+        m_uploader->uploadVideo(m_services.greeting.finalVideoName, m_renderResult ? m_renderResult->exportPath : QString());
 }
 
 void ShareViewController::uploadRefusedWithoutNetwork(VideoUploader *)

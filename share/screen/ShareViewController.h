@@ -59,7 +59,7 @@ public:
     QPushButton *smsBtn = nullptr;
     QPushButton *weixinBtn = nullptr;
     QPushButton *weiboBtn = nullptr;
-    platform::ui::ImageView *previewImageView = nullptr; // the final pictures, 0.2 s each
+    platform::ui::ImageView *previewImageView = nullptr; // the final pictures, each for its time in the video
     platform::ui::ProgressBar *progressView = nullptr;   // hidden; follows the upload
 
     // --- the render -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The composer screen driven as a user would: tabs, accessory strip and gestures, recording,
 // next and back.
 #include "support/QuickExitTestMain.h"
+#include "app/shared/HomePaths.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "composer/screens/StripPicker.h"
@@ -113,7 +114,7 @@ private slots:
         QVERIFY(c->musicView->isVisible() && !c->recordView->isVisible() && !c->accessoriesView->isVisible());
         QVERIFY(c->headImageView->isAnimating() && c->frameImageView->isAnimating());
         QVERIFY(!c->accessoriesImageView->isVisible());
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         // One cycle per list at 0.15 s a picture.
         QCOMPARE(c->headImageView->animationDuration(), 5 * 0.15);
         QCOMPARE(c->frameImageView->animationDuration(), 3 * 0.15);
@@ -285,13 +286,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), milliseconds + 10000);
         QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
         QCOMPARE(c->waveView->barLength(), 0.0);
-        QCOMPARE(QFileInfo::exists(Greeting::voiceFilePath()), kept);
+        QCOMPARE(QFileInfo::exists(HomePaths::voiceFile()), kept);
         AlertView *alert = AlertView::visibleAlert();
         QCOMPARE(bool(alert), !kept);
         if (alert)
             QCOMPARE(alert->message(), QStringLiteral("亲，录音太短啦！"));
         if (kept) {
-            const signal::Recording take = signal::read(Greeting::voiceFilePath());
+            const signal::Recording take = signal::read(HomePaths::voiceFile());
             QCOMPARE(take.sampleRate, 44100);
             QCOMPARE(take.channels, 2);
             QVERIFY2(std::abs(take.duration() - 5.0) <= 0.3, qPrintable(QString::number(take.duration())));
@@ -416,7 +417,7 @@ private slots:
         QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
         QCOMPARE(c->playBtn->title(), QStringLiteral("30\""));
         QCOMPARE(c->voice().nSecondTime, VoiceAndMusic::kCountdownStart);
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         alert->pressButton(0);
 
         // The next step still asks for a recording.
@@ -432,7 +433,7 @@ private slots:
         ComposerFixture f;
         DIYViewController *c = f.composer;
         QVERIFY(ComposerFixture::writeVoice(0.0));
-        QVERIFY(QFileInfo(Greeting::voiceFilePath()).size() > 0);
+        QVERIFY(QFileInfo(HomePaths::voiceFile()).size() > 0);
         c->nextBtn->click();
         QVERIFY(AlertView::visibleAlert());
         QCOMPARE(AlertView::visibleAlert()->message(), QStringLiteral("亲，您还没有录音哦！"));
@@ -513,7 +514,7 @@ private slots:
         QVERIFY(!c || !c->voice().isRecording());
         QTRY_VERIFY(!c);
         QTRY_VERIFY(!countdown && !level);
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         QVERIFY(f.greeting.headPictures->isEmpty()); // the composer's lists went with it
         QVERIFY(!AlertView::visibleAlert());
     }

@@ -1,3 +1,4 @@
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/PhotoAlbum.h"
 #include "render/RenderSession.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,9 +75,9 @@ private slots:
     // It replaces an earlier file of its name and lands in the album.
     void tenSecondVoiceMakesTheGreetingVideo()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 10.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 10.0));
         const QString name = QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp4");
-        const QString exportPath = THCaptureUtilities::exportPathFor(name);
+        const QString exportPath = HomePaths::exportedVideo(name);
         {
             QFile earlier(exportPath);
             QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -121,7 +124,7 @@ private slots:
     // sound.
     void bothPacesMakeTheSameVideo()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         const QList<QImage> pictures = testmedia::distinctPictures(3);
         const QString pacedName = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.mp4");
         const QString fastName = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.mp4");
@@ -143,7 +146,7 @@ private slots:
     // A silent video shorter than the voice: its last picture stays to the voice's end.
     void shortSilentVideoKeepsItsLastPicture()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         const QList<QImage> pictures = testmedia::distinctPictures(4);
         struct Recorder : THCaptureDelegate
         {
@@ -160,7 +163,7 @@ private slots:
         std::optional<ExportResult> result;
         QObject context;
         THCaptureUtilities::mergeVideo(
-            THCapture::tempFilePath(), THCaptureUtilities::voicePath(), QStringLiteral("SHORT.mp4"),
+            HomePaths::silentVideo(), HomePaths::voiceFile(), QStringLiteral("SHORT.mp4"),
             [&](const ExportResult &r) { result = r; }, &context, platform::PhotoAlbum(m_album));
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QVERIFY(result->savedToAlbum());
@@ -169,6 +172,28 @@ private slots:
         const QList<QImage> frames = testmedia::decodeFrames(result->exportPath);
         QCOMPARE(frames.size(), 60);
         verifyFrames(frames, pictures, 18, 2);
+    }
+
+    // The export makes a key frame every 2 s, so that a browser can seek in the video: with a
+    // picture that never changes, no scene cut adds one of its own.
+    void exportHasAKeyFrameEveryTwoSeconds()
+    {
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 5.0));
+        const ExportResult result = render(testmedia::distinctPictures(1), QStringLiteral("KEYS.mp4"), RenderPace::Fast);
+        QVERIFY(result.savedToAlbum());
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                                QStringLiteral("v"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("frame=key_frame"), QStringLiteral("-of"), QStringLiteral("json"),
+                                                result.exportPath});
+        QVERIFY(probe.waitForFinished(30000) && probe.exitCode() == 0);
+        const QJsonArray frames = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("frames").toArray();
+        QList<int> keyFrames;
+        for (int k = 0; k < frames.size(); ++k)
+            if (frames.at(k).toObject().value("key_frame").toInt() == 1)
+                keyFrames.append(k);
+        QCOMPARE(frames.size(), 150);
+        QCOMPARE(keyFrames, QList<int>({0, 60, 120}));
     }
 
     void failedRendersAreReported_data()
@@ -187,7 +212,7 @@ private slots:
         QFETCH(bool, withVoice);
         QFETCH(bool, recordingFails);
         if (withVoice)
-            QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 1.0));
+            QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         QStringList failures;
         const ExportResult result = render(testmedia::distinctPictures(pictureCount), QStringLiteral("FAIL.mp4"),
                                            RenderPace::Fast, nullptr, &failures);
@@ -205,7 +230,7 @@ private:
                         QStringList *failures = nullptr)
     {
         std::optional<ExportResult> result;
-        RenderSession session(std::make_shared<PictureList>(pictures), THCaptureUtilities::voicePath(), name, pace,
+        RenderSession session(std::make_shared<PictureList>(pictures), HomePaths::voiceFile(), name, pace,
                               nullptr, platform::PhotoAlbum(m_album));
         connect(&session, &RenderSession::finished, this, [&](const ExportResult &r) { result = r; });
         connect(&session, &RenderSession::recordingFailed, this, [&](const QString &m) {

@@ -13,6 +13,7 @@
 #include "app/Greeting.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/InterfaceLanguage.h"
@@ -163,7 +164,7 @@ private slots:
     {
         const LogLines log;
         const QList<QImage> pictures = testmedia::distinctPictures(7);
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 10.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 10.0));
         ShareViewController *share = open(pictures);
         QVERIFY(share);
         const QString name = m_greeting.finalVideoName;
@@ -275,7 +276,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, arrivesAt);
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         QPointer<ShareViewController> share = open(testmedia::distinctPictures(3));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
@@ -311,7 +312,7 @@ private slots:
     void pacedOverlayIsTimedByTheVoice()
     {
         Settings::instance().setValue("render-pace", "paced");
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.5));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.5));
         QStringList order;
         ShareViewController *share = open(testmedia::distinctPictures(3));
         ProgressHUD *hud = share->HUD()->hud();
@@ -359,7 +360,7 @@ private slots:
     // the next press), no way to send text, no messenger.
     void failuresAreTold()
     {
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
 
         // No pictures: the video cannot be made, and the overlay ends without the check mark.
         {
@@ -378,9 +379,9 @@ private slots:
         // render is started, and the user hears why.
         for (const bool headerOnly : {false, true}) {
             if (headerOnly) {
-                QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 0.0));
+                QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 0.0));
             } else {
-                QFile voice(Greeting::voiceFilePath());
+                QFile voice(HomePaths::voiceFile());
                 QVERIFY(voice.open(QIODevice::WriteOnly));
                 voice.write("not a sound file");
                 voice.close();
@@ -395,7 +396,7 @@ private slots:
             cleanup();
         }
 
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(2));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
@@ -441,7 +442,7 @@ private slots:
     // number into the sheet and send it; at its end the log tells where everything went.
     void scriptDrivesTheScreen()
     {
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         const LogLines log;
         QPointer<ShareViewController> share = open(testmedia::distinctPictures(3));
         const QString script = QDir(m_home->path()).filePath("share.mvs");
@@ -487,7 +488,7 @@ private slots:
     {
         QFETCH(QString, device);
         QVERIFY(platform::DeviceFacts::current().setModelName(device));
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         ShareViewController *share = open(testmedia::distinctPictures(4));
         ProgressHUD *hud = share->HUD()->hud();
         const QRect screen = m_stack.window->rect();
@@ -530,7 +531,7 @@ private slots:
     {
         QVERIFY(platform::setInterfaceLanguage(platform::InterfaceLanguage::English));
         const auto restore = qScopeGuard([] { platform::setInterfaceLanguage(platform::InterfaceLanguage::Chinese); });
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(3));
         QWidget *window = m_stack.window.get();
         const auto looksRight = [window](const char *stage) {

@@ -7,6 +7,7 @@
 #include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/DeviceIdentifier.h"
 #include "platform/foundation/HomeDirectory.h"
@@ -112,10 +113,10 @@ private slots:
     void blessing()
     {
         QVERIFY(!BlessingMessage::getBlessingMsg());
-        QVERIFY(platform::PropertyList::writeToFile(BlessingMessage::versionFilePath(), QVariantMap{{"VERSION", 3}}));
+        QVERIFY(platform::PropertyList::writeToFile(HomePaths::versionFile(), QVariantMap{{"VERSION", 3}}));
         QVERIFY(!BlessingMessage::getBlessingMsg());
         const QString text = QStringLiteral("祝你新年快乐 %2 & 100%");
-        QVERIFY(platform::PropertyList::writeToFile(BlessingMessage::versionFilePath(),
+        QVERIFY(platform::PropertyList::writeToFile(HomePaths::versionFile(),
                                                     QVariantMap{{"VERSION", 3}, {"BLESSING_MSG", text}}));
         QCOMPARE(BlessingMessage::getBlessingMsg(), text);
         QCOMPARE(BlessingMessage::smsBody(text, "http://h/s/1"), text + "\nhttp://h/s/1");
@@ -231,9 +232,9 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QVERIFY(uploader.isUploading());
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::AlreadyUploading);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::AlreadyUploading);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
 
         QCOMPARE(recorder.events.first(), "start");
@@ -247,7 +248,7 @@ private slots:
         QVERIFY(uploader.bVideoUploaded() && !uploader.isUploading());
         QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
 
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::AlreadyUploaded);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::AlreadyUploaded);
         QTest::qWait(300);
         QCOMPARE(recorder.events.last(), "complete"); // the stopped poll stays quiet
     }
@@ -260,7 +261,7 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
         const QStringList beforeAnswer = recorder.events.mid(0, recorder.events.indexOf("end"));
@@ -276,7 +277,7 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "fail");
         QVERIFY(!recorder.events.contains("complete"));
@@ -287,7 +288,7 @@ private slots:
         QCOMPARE(recorder.events.last(), "fail");
 
         recorder.events.clear();
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
         QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
@@ -299,7 +300,8 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(placeVideo()), VideoUploader::Start::Started);
+        const QString name = placeVideo();
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "fail");
         QVERIFY(!uploader.bVideoUploaded());
@@ -312,7 +314,7 @@ private slots:
         VideoUploader uploader([] { return 0; });
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::NoNetwork);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::NoNetwork);
         QCOMPARE(recorder.events, QStringList{"refused"});
         QTest::qWait(300);
         QCOMPARE(recorder.events, QStringList{"refused"});
@@ -341,7 +343,7 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        uploader.uploadVideo(name);
+        uploader.uploadVideo(name, HomePaths::exportedVideo(name));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         capture.stop();
         serving.join();
@@ -412,8 +414,8 @@ private:
     QString placeVideo()
     {
         const QString name = VideoNaming::makeVideoName();
-        QFile::remove(VideoUploader::videoFilePath(name));
-        if (!QFile::copy(m_mp4, VideoUploader::videoFilePath(name)))
+        QFile::remove(HomePaths::exportedVideo(name));
+        if (!QFile::copy(m_mp4, HomePaths::exportedVideo(name)))
             qWarning("the video could not be placed");
         return name;
     }
