@@ -65,6 +65,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName, c
 
     m_uploading = true;
     m_accepted = false;
+    m_failure.reset();
+    m_refusedStatus = 0;
     m_progress.fraction = 0;
     m_percent = 0;
     QPointer<VideoUploader> self = this;
@@ -125,7 +127,7 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
     const int status = theRequest ? theRequest->responseStatusCode() : 0;
     if (status < 200 || status > 299) {
         devLog(QStringLiteral("upload answered with status %1").arg(status));
-        failed();
+        failed(Failure::Refused, status);
         return;
     }
     m_uploading = false;
@@ -138,16 +140,22 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
         incrementProgress(); // completes at once rather than at the next poll
 }
 
-void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &)
+void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *theRequest, const QString &,
+                                        const QVariant &)
 {
-    failed();
+    const bool timedOut = theRequest && theRequest->error() == platform::HTTPError::TimedOut;
+    if (theRequest)
+        platform::devLogWarning(QStringLiteral("上传失败：%1").arg(theRequest->errorString()));
+    failed(timedOut ? Failure::TimedOut : Failure::NoConnection);
 }
 
-void VideoUploader::failed()
+void VideoUploader::failed(Failure failure, int status)
 {
     m_uploading = false;
     m_accepted = false;
     m_uploaded = false;
+    m_failure = failure;
+    m_refusedStatus = failure == Failure::Refused ? status : 0;
     devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
     stopTimer();
     QPointer<VideoUploader> self = this;

@@ -212,6 +212,7 @@ void HTTPFileManager::PostFileByURL(const QString &url, const std::optional<QVar
     request->setCompletionCallback([this](HTTPRequest *finished) { OnPostFileSuccess(finished); });
     request->setFailureCallback([this](HTTPRequest *failed) { OnPostFileError(failed); });
     request->setShowAccurateProgress(true);
+    request->setStallTimeOutSeconds(m_postStallSeconds);
     request->setUploadProgressSink(progress);
     request->startAsynchronous(client());
 }
