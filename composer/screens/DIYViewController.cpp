@@ -18,7 +18,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
 #include <QLabel>

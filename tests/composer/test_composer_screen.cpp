@@ -16,7 +16,7 @@
 #include "platform/ui/StripView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "support_composer.h"
 #include "support_signal.h"
 

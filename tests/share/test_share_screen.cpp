@@ -34,8 +34,8 @@
 #include "render/RenderSession.h"
 #include "share/ShareTexts.h"
 #include "share/ShortLinkService.h"
-#include "share/screen/RenderOverlay.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/RenderOverlay.h"
+#include "share/screens/ShareViewController.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -210,9 +210,9 @@ private slots:
 
         // The first press uploads; touches wait until the transfer is over.
         QCOMPARE(share->bVideoUploaded(), false);
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(platform::ui::InteractionEvents::isIgnoring());
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QCOMPARE(share->nShareType, qint32(ShareViewController::SMS));
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
         QCOMPARE(share->alertViewWithProgressbar()->title(), ShareTexts::uploadAlertTitle());
@@ -252,7 +252,7 @@ private slots:
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
 
         // Already uploaded: the messenger gets the long page address at once.
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         const std::optional<QStringList> messenger = m_desktop.handedArguments("messenger");
         QVERIFY(messenger && messenger->size() == 1);
         const QUrl request(messenger->first());
@@ -405,7 +405,7 @@ private slots:
 
         // No network: nothing is sent.
         Settings::instance().setValue("probe-host", "");
-        QTest::mouseClick(share->weiboBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
         QVERIFY(alertShows(ShareTexts::noNetwork()));
         QVERIFY(!share->videoUploader()->isUploading() && !share->bVideoUploaded());
         pressAlert("确定");
@@ -413,7 +413,7 @@ private slots:
 
         // The server refuses the upload: the user hears of it and touches come back.
         QVERIFY(setFault("mode=status&code=500&path=/upload_file.php"));
-        QTest::mouseClick(share->weiboBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::uploadFailed()), 30000);
         QVERIFY(!share->bVideoUploaded());
         QVERIFY(!share->alertViewWithProgressbar()->isShowing());
@@ -423,14 +423,14 @@ private slots:
 
         // No paired phone and no sms: program. The next press uploads again, then says so.
         QVERIFY(m_desktop.installKdeConnect({}));
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::smsUnsupported()), 30000);
         QVERIFY(share->bVideoUploaded());
         pressAlert("确定");
 
         // No messenger: its alert offers the store page.
         QVERIFY(m_desktop.setUp());
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QTRY_VERIFY(alertShows(ShareTexts::messengerMissing()));
         QCOMPARE(AlertView::visibleAlert()->buttonTitles(), QStringList({"取消", "免费下载微信"}));
         pressAlert("免费下载微信");
@@ -494,12 +494,15 @@ private slots:
         const QRect screen = m_stack.window->rect();
         QCOMPARE(share->geometry(), screen);
         // The overlay lies over the whole stack, the channels under it out of reach.
-        QTRY_COMPARE(m_stack.window->childAt(share->smsBtn->mapTo(m_stack.window.get(), share->smsBtn->rect().center())),
-                     static_cast<QWidget *>(hud));
+        QPushButton *sms = share->channelButton(ShareViewController::SMS);
+        QTRY_COMPARE(m_stack.window->childAt(sms->mapTo(m_stack.window.get(), sms->rect().center())), static_cast<QWidget *>(hud));
         saveShot(m_stack.window.get(), "share-" + device + "-overlay");
         const double scale = std::max(1.0, std::min(screen.width() / 320.0, (screen.height() - 46.0) / 434.0));
-        QCOMPARE(share->smsBtn->width(), int(std::lround(64 * scale)));
-        for (QPushButton *button : {share->backBtn, share->reStartBtn, share->smsBtn, share->weixinBtn, share->weiboBtn}) {
+        QCOMPARE(sms->width(), int(std::lround(64 * scale)));
+        QList<QPushButton *> buttons{share->backBtn, share->reStartBtn};
+        for (int i = 0; i < int(share->channels().size()); ++i)
+            buttons.append(share->channelButton(i));
+        for (QPushButton *button : buttons) {
             const QRect place(button->mapTo(share, QPoint(0, 0)), button->size());
             QVERIFY2(screen.contains(place), qPrintable(button->objectName()));
             QVERIFY(!button->accessibleName().isEmpty() && !button->accessibleDescription().isEmpty());
@@ -513,7 +516,7 @@ private slots:
         QTest::qWait(300);
         saveShot(m_stack.window.get(), "share-" + device + "-done");
 
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
         saveShot(m_stack.window.get(), "share-" + device + "-upload");
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
@@ -546,7 +549,7 @@ private slots:
         AlertView::visibleAlert()->pressButton(0);
         QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
         QCOMPARE(looksRight("done"), QString());
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
         QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
         QTest::qWait(300);
