@@ -181,7 +181,7 @@ void ShareViewController::initCapture()
         result.outcome = ExportResult::Outcome::RecordingFailed;
         result.error = QStringLiteral("the voice has no sound");
         m_renderResult = result;
-        showNotice(AlertView::defaultTitle(), noVoiceText(), this);
+        AlertView::showAlert(AlertView::defaultTitle(), noVoiceText());
         emit renderDidEnd();
         return;
     }
