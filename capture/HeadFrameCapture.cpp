@@ -1,5 +1,6 @@
 #include "capture/HeadFrameCapture.h"
 
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
@@ -183,14 +184,14 @@ QImage HeadFrameCapture::imageWithImageSimple(const QImage &image, QSize size)
 
 QImage HeadFrameCapture::headFrame(const QImage &picture, bool frontCamera, CaptureDevice::Mounting mounting)
 {
-    const QSize size(kHeadFrameWidth, kHeadFrameHeight);
+    const QSize size = VideoFormat::size();
     if (mounting == CaptureDevice::Mounting::Phone) {
         const ImageOrientation tag = frontCamera ? ImageOrientation::LeftMirrored : ImageOrientation::Right;
         return platform::orientedStretchedImage(picture, tag, picture.rect(), size);
     }
     QRect region = picture.rect();
     if (picture.width() > picture.height()) {
-        const int width = std::max(1, int(std::lround(picture.height() * double(kHeadFrameWidth) / kHeadFrameHeight)));
+        const int width = std::max(1, int(std::lround(picture.height() * double(VideoFormat::kWidth) / VideoFormat::kHeight)));
         region = QRect((picture.width() - width) / 2, 0, width, picture.height());
     }
     return platform::orientedStretchedImage(picture, frontCamera ? ImageOrientation::UpMirrored : ImageOrientation::Up,

@@ -46,8 +46,6 @@ class HeadFrameCapture : public QObject, public platform::SampleBufferDelegate
     Q_OBJECT
 public:
     static constexpr int kHeadFrameLimit = 70;
-    static constexpr int kHeadFrameWidth = 320;
-    static constexpr int kHeadFrameHeight = 480;
     static constexpr double kMinFrameDuration = 1.0 / 8; // at most 8 kept frames a second
     static constexpr double kFrameDisplayInterval = 0.05;
     static constexpr const char *kQueueLabel = "myQueue";
@@ -97,7 +95,7 @@ public:
     static QImage imageFromSampleBuffer(const platform::SampleBuffer &buffer);
     // The picture stretched over a new canvas of the size.
     static QImage imageWithImageSimple(const QImage &image, QSize size);
-    // One camera picture as a 320 × 480 head frame: upright, mirrored for the front camera.
+    // One camera picture as a head frame at the video's size: upright, mirrored for the front camera.
     // A phone-mounted sensor's buffer is turned by its orientation tag (6, the transpose, for
     // the front camera; 3, a quarter turn clockwise, for the rear one) and stretched. An upright
     // landscape picture gives its centred 2:3 region, so the face keeps its proportions.

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/DeviceIdentifier.h"
-#include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
@@ -41,11 +40,6 @@ QString VideoUploader::uploadEndpoint()
     return base + QStringLiteral("/upload_file.php");
 }
 
-QString VideoUploader::videoFilePath(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
 QVariantMap VideoUploader::formValues(const QString &finalVideoName)
 {
     return {
@@ -56,7 +50,7 @@ QVariantMap VideoUploader::formValues(const QString &finalVideoName)
     };
 }
 
-VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
+VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName, const QString &videoPath)
 {
     if (m_uploaded)
         return Start::AlreadyUploaded;
@@ -71,6 +65,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
 
     m_uploading = true;
     m_accepted = false;
+    m_failure.reset();
+    m_refusedStatus = 0;
     m_progress.fraction = 0;
     m_percent = 0;
     QPointer<VideoUploader> self = this;
@@ -82,9 +78,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
 
     const QVariantMap values = formValues(finalVideoName);
     devLog(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact)));
-    const QString path = videoFilePath(finalVideoName);
-    devLog(path);
-    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, path, &m_progress, 0);
+    devLog(videoPath);
+    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, videoPath, &m_progress, 0);
     return Start::Started;
 }
 
@@ -132,7 +127,7 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
     const int status = theRequest ? theRequest->responseStatusCode() : 0;
     if (status < 200 || status > 299) {
         devLog(QStringLiteral("upload answered with status %1").arg(status));
-        failed();
+        failed(Failure::Refused, status);
         return;
     }
     m_uploading = false;
@@ -145,16 +140,22 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
         incrementProgress(); // completes at once rather than at the next poll
 }
 
-void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &)
+void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *theRequest, const QString &,
+                                        const QVariant &)
 {
-    failed();
+    const bool timedOut = theRequest && theRequest->error() == platform::HTTPError::TimedOut;
+    if (theRequest)
+        platform::devLogWarning(QStringLiteral("上传失败：%1").arg(theRequest->errorString()));
+    failed(timedOut ? Failure::TimedOut : Failure::NoConnection);
 }
 
-void VideoUploader::failed()
+void VideoUploader::failed(Failure failure, int status)
 {
     m_uploading = false;
     m_accepted = false;
     m_uploaded = false;
+    m_failure = failure;
+    m_refusedStatus = failure == Failure::Refused ? status : 0;
     devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
     stopTimer();
     QPointer<VideoUploader> self = this;
