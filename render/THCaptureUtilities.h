@@ -3,6 +3,8 @@
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/media/PictureList.h"
+#include "platform/media/PictureSequenceWriter.h"
 
 #include <QString>
 
@@ -30,12 +32,15 @@ struct ExportResult
     bool savedToAlbum() const { return outcome == Outcome::Saved; }
 };
 
-// Cuts the silent video to the voice's length, lays the voice under it as the only sound and
-// exports the greeting video, then saves it to the album.
+// Makes the greeting video and saves it to the album, in one of two ways: mergeVideo cuts the
+// silent video of the frame writer to the voice's length, lays the voice under it as the only
+// sound and exports the result; writeVideo makes the same video in one pass straight from the
+// final pictures and the voice.
 //
-// The exported file: QuickTime container (under its ".mp4" name) with the index before the
-// media data, H.264 in the video's format (VideoFormat) and AAC, exactly as long as the voice.
-// Where the silent video is shorter than the voice its last picture stays to the end.
+// The greeting video: QuickTime container (under its ".mp4" name) with the index before the
+// media data, H.264 in the video's format (VideoFormat) and AAC, exactly as long as the voice;
+// each final picture held for its picture time in list order, looping. Where the silent video
+// is shorter than the voice its last picture stays to the end.
 class THCaptureUtilities
 {
 public:
@@ -52,10 +57,25 @@ public:
                                                                     Completion completion, QObject *context = nullptr,
                                                                     const platform::PhotoAlbum &album = platform::PhotoAlbum::standard());
 
+    // The same video in one pass: each final picture converted once and held for its picture
+    // time of the export's frames, looping, cut to the voice, with the voice encoded beside it. Returns at
+    // once with the running writer (its progress() follows the work); `completion` as for
+    // mergeVideo. The picture list must not change until `completion` has run.
+    static std::shared_ptr<platform::PictureSequenceWriter> writeVideo(platform::PictureListPtr pictures,
+                                                                       const QString &audioPath,
+                                                                       const QString &finalVideoName,
+                                                                       Completion completion, QObject *context = nullptr,
+                                                                       const platform::PhotoAlbum &album = platform::PhotoAlbum::standard());
+
     // Main thread: a completed export goes to the album; any other ends with ExportFailed.
     static void exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter, Completion completion,
                                 QObject *context, const platform::PhotoAlbum &album);
 
     // The voice's length: the length the video is cut to (zero when it cannot be read).
     static platform::MediaTime voiceDuration(const QString &audioPath);
+
+private:
+    // Main thread: an exported file goes to the album if the album can take it (`compatible`).
+    static void saveExported(ExportResult result, bool compatible, Completion completion, QObject *context,
+                             const platform::PhotoAlbum &album);
 };
