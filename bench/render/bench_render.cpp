@@ -6,7 +6,7 @@
 // status 1. Prints both times (min / median / max of the runs, taken in turn) and, on its
 // last line, the ratio of the paired runs with the goal.
 //
-//   bench_render [--runs N] [--keep DIR]
+//   bench_render [--runs N] [--keep DIR]     DIR: both videos, the PNG pictures and the voice
 //   bench_render --check FILE      checks a video made from the bench's pictures and voice
 
 #include "VideoCheck.h"
@@ -323,6 +323,14 @@ int main(int argc, char *argv[])
         QFile::remove(keep + QStringLiteral("/ffmpeg.mp4"));
         QFile::copy(first->exportPath, keep + QStringLiteral("/render.mp4"));
         QFile::copy(commandOutput, keep + QStringLiteral("/ffmpeg.mp4"));
+        // What the command was given, to run it again by hand.
+        QFile::remove(keep + QStringLiteral("/voice.caf"));
+        QFile::copy(HomePaths::voiceFile(), keep + QStringLiteral("/voice.caf"));
+        QDir().mkpath(keep + QStringLiteral("/png"));
+        for (const QString &png : QDir(pngFolder).entryList(QDir::Files)) {
+            QFile::remove(keep + QStringLiteral("/png/") + png);
+            QFile::copy(pngFolder + QLatin1Char('/') + png, keep + QStringLiteral("/png/") + png);
+        }
     }
     if (!rendered.ok() || !reference.ok() || !albumSame) {
         std::printf("bench_render: WRONG OUTPUT, no ratio\n");
