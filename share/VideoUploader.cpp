@@ -21,9 +21,16 @@ const QString kFileKey = QStringLiteral("file");
 } // namespace
 
 VideoUploader::VideoUploader(std::function<int()> networkStatus, QObject *parent)
-    : QObject(parent), m_networkStatus(std::move(networkStatus)), m_manager(std::make_unique<HTTPFileManager>())
+    : QObject(parent), m_networkStatus(std::move(networkStatus))
 {
+    makeManager(HTTPFileManager::kPostStallTimeOutSeconds);
+}
+
+void VideoUploader::makeManager(double postStallSeconds)
+{
+    m_manager = std::make_unique<HTTPFileManager>();
     m_manager->setHTTPFileManagerDelegate(this);
+    m_manager->setPostStallTimeOutSeconds(postStallSeconds);
 }
 
 VideoUploader::~VideoUploader()
@@ -140,6 +147,19 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
         incrementProgress(); // completes at once rather than at the next poll
 }
 
+void VideoUploader::cancelUpload()
+{
+    if (!m_uploading)
+        return;
+    devLog(QStringLiteral("上传已取消"));
+    // A post cannot be stopped through its manager; the manager goes with it, as when this
+    // uploader goes, and a new one carries the next upload.
+    const double stallSeconds = m_manager->postStallTimeOutSeconds();
+    m_manager.reset();
+    makeManager(stallSeconds);
+    failed(Failure::Cancelled);
+}
+
 void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *theRequest, const QString &,
                                         const QVariant &)
 {
@@ -156,7 +176,8 @@ void VideoUploader::failed(Failure failure, int status)
     m_uploaded = false;
     m_failure = failure;
     m_refusedStatus = failure == Failure::Refused ? status : 0;
-    devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
+    if (failure != Failure::Cancelled)
+        devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
     stopTimer();
     QPointer<VideoUploader> self = this;
     if (VideoUploaderDelegate *delegate = m_delegate.get())

@@ -71,11 +71,18 @@ public:
         NoConnection, // the server could not be reached, or the connection broke
         TimedOut,     // the transfer made no progress (or the server no answer) for too long
         Refused,      // the server answered with an error status: refusedStatus()
+        Cancelled,    // cancelUpload()
     };
     // Set from uploadDidFail on until the next upload starts; none otherwise.
     std::optional<Failure> failure() const { return m_failure; }
     // With Refused: the status (409: the name holds another video; 413: the video is too large).
     int refusedStatus() const { return m_refusedStatus; }
+
+    // Stops the upload under way (a cancel button on the upload alert): its transfer ends
+    // without a report, then the delegate hears uploadTransferDidEnd and uploadDidFail with
+    // failure() Cancelled, so that the alert goes its usual way (no failure message is called
+    // for). Nothing happens when no upload runs. The next press uploads again.
+    void cancelUpload();
 
     bool bVideoUploaded() const { return m_uploaded; }
     bool isUploading() const { return m_uploading; }
@@ -110,6 +117,8 @@ private:
 
     std::function<int()> m_networkStatus;
     platform::GuardedPointer<VideoUploaderDelegate> m_delegate;
+    void makeManager(double postStallSeconds);
+
     std::unique_ptr<HTTPFileManager> m_manager;
     Progress m_progress;
     QPointer<platform::Timer> ProgressTimer;

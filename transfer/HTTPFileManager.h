@@ -86,6 +86,7 @@ public:
     // that time, as when a server takes the body a few bytes at a time. 0 switches it off.
     static constexpr double kPostStallTimeOutSeconds = 30;
     void setPostStallTimeOutSeconds(double seconds) { m_postStallSeconds = seconds; }
+    double postStallTimeOutSeconds() const { return m_postStallSeconds; }
 
 private:
     platform::HTTPClient *client();

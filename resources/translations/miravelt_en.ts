@@ -380,6 +380,14 @@
         <source>亲，这个相框没有可用的图片，请返回换一个相框！</source>
         <translation>This frame has no pictures; please go back and choose another one!</translation>
     </message>
+    <message>
+        <source>对准相框</source>
+        <translation>Face fit</translation>
+    </message>
+    <message>
+        <source>打开或关闭：把拍到的脸自动放进相框的空位</source>
+        <translation>Turns on or off placing the filmed face in the frame's opening by itself</translation>
+    </message>
 </context>
 <context>
     <name>ThemeViewController</name>

@@ -433,23 +433,39 @@ private slots:
         QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
     }
 
-    // A transfer that stops moving fails as an upload failure; nothing is lost, and the next
-    // press uploads again (the server takes the same video once more).
-    void stalledUploadFails()
+    // A transfer that stops moving fails as an upload failure, and so does one the user
+    // cancels; nothing is lost, and the next press uploads again (the server takes the same
+    // video once more).
+    void stalledOrCancelledUploadFails_data()
     {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("no progress for the stall time-out") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void stalledOrCancelledUploadFails()
+    {
+        QFETCH(bool, cancel);
         QVERIFY(setFault("mode=stall&seconds=6&path=/upload_file.php&times=1"));
         const QString name = placeVideo();
         VideoUploader uploader(wifi);
-        uploader.httpFileManager()->setPostStallTimeOutSeconds(1);
+        uploader.httpFileManager()->setPostStallTimeOutSeconds(cancel ? 0 : 1);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
         QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
+        if (cancel) {
+            QTRY_COMPARE_WITH_TIMEOUT(uploader.percentage(), 99, 4500); // sent, waiting for the answer
+            uploader.cancelUpload();
+        }
         // The answer would be whole after 6 s.
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 4500);
         QCOMPARE(recorder.events.last(), "fail");
         QVERIFY(recorder.events.indexOf("end") < recorder.events.indexOf("fail"));
-        QVERIFY(uploader.failure() == VideoUploader::Failure::TimedOut);
+        QVERIFY(uploader.failure() == (cancel ? VideoUploader::Failure::Cancelled : VideoUploader::Failure::TimedOut));
+        QVERIFY(!uploader.isUploading() && !uploader.bVideoUploaded());
         QVERIFY(QFileInfo::exists(HomePaths::exportedVideo(name)));
+        QTest::qWait(300);
+        QCOMPARE(recorder.events.last(), "fail");
 
         recorder.events.clear();
         QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
