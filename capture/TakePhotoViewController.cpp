@@ -2,6 +2,7 @@
 
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
+#include "capture/CameraProblemText.h"
 #include "capture/HeadFrameCapture.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/foundation/DeviceFacts.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Style.h"
 #include "ui_TakePhotoViewController.h"
 
@@ -97,6 +99,10 @@ void TakePhotoViewController::loadView()
     connect(okBtn, &QPushButton::clicked, this, [this] { nextStepAction(okBtn); });
     connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
     connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);
+
+    cameraNotice = new platform::ui::NoticePanel(this);
+    cameraNotice->setObjectName(QStringLiteral("cameraNotice"));
+    connect(m_capture, &HeadFrameCapture::cameraFailureChanged, this, &TakePhotoViewController::showCameraState);
 }
 
 void TakePhotoViewController::viewDidLoad() { m_services.greeting.emptyForCapture(); }
@@ -145,6 +151,22 @@ void TakePhotoViewController::setupCaptureSession()
         control->raise();
     frameLabel->setText(m_capture->frameLabelText());
     okBtn->hide();
+    showCameraState();
+}
+
+void TakePhotoViewController::showCameraState()
+{
+    const std::optional<platform::CaptureFailure> &failure = m_capture->cameraFailure();
+    captureBtn->setEnabled(!failure);
+    if (!failure) {
+        cameraNotice->hide();
+        return;
+    }
+    // Capturing has stopped with the failure; the button shows it.
+    captureBtn->setSelected(false);
+    const CameraProblemText text = CameraProblemText::of(*failure, m_capture->keptFrames());
+    cameraNotice->setNotice(text.headline, text.advice);
+    cameraNotice->showIn(livePictureView->geometry(), m_page.scale());
 }
 
 void TakePhotoViewController::changeCameraAction(QObject *)

@@ -15,12 +15,14 @@ class BusyIndicator;
 class Button;
 class CapturePreviewView;
 class ImageView;
+class NoticePanel;
 } // namespace platform::ui
 
 // The capture screen: the live camera picture under the chosen frame's animated pictures.
 // The capture button films head frames into the greeting (at most 8 a second, 70 at most);
 // okBtn, shown once filming has started, goes on to the composer. The camera work itself is
-// HeadFrameCapture; this screen mirrors its state into the controls.
+// HeadFrameCapture; this screen mirrors its state into the controls. When the camera gives
+// no picture, cameraNotice says why over the live picture and the capture button is off.
 class TakePhotoViewController : public platform::ui::Screen
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     QPushButton *frameIndexBtn = nullptr;              // the badge behind the count
     QLabel *frameLabel = nullptr;                      // frames that may still be kept
     platform::ui::BusyIndicator *actIndicator = nullptr;
+    platform::ui::NoticePanel *cameraNotice = nullptr; // why there is no picture, and what to do
 
     HeadFrameCapture &capture() const { return *m_capture; }
     const platform::ui::DesignPage &page() const { return m_page; }
@@ -68,6 +71,8 @@ private:
     // Why there is nothing to compose, or an empty text.
     QString nothingToCompose() const;
     void openComposer();
+    // The notice and the capture button after the camera's failure came or went.
+    void showCameraState();
 
     AppServices m_services;
     HeadFrameCapture *m_capture = nullptr;

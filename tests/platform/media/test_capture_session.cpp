@@ -243,6 +243,16 @@ void TestCaptureSession::frameClockGrowsAcrossLoops()
     for (qint64 raw : {0, 40000, 80000, 0, 40000, 80000, 0})
         stamps << clock.timestamp(raw);
     QCOMPARE(stamps, (QList<qint64>{0, 40000, 80000, 120000, 160000, 200000, 240000}));
+
+    // A file of one picture shows the same time at every turn: its stamps still grow.
+    platform::FrameClock still;
+    qint64 last = still.timestamp(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        QTest::qWait(2);
+        const qint64 stamp = still.timestamp(0);
+        QVERIFY2(stamp > last, qPrintable(QString("%1 after %2").arg(stamp).arg(last)));
+        last = stamp;
+    }
 }
 
 void TestCaptureSession::videoFileThroughTheSession()
