@@ -105,7 +105,11 @@ void TakePhotoViewController::loadView()
     connect(m_capture, &HeadFrameCapture::cameraFailureChanged, this, &TakePhotoViewController::showCameraState);
 }
 
-void TakePhotoViewController::viewDidLoad() { m_services.greeting.emptyForCapture(); }
+void TakePhotoViewController::viewDidLoad()
+{
+    m_framePictures = m_services.greeting.framePictures->snapshot();
+    m_services.greeting.emptyForCapture();
+}
 
 void TakePhotoViewController::viewWillAppear(bool)
 {
@@ -113,6 +117,10 @@ void TakePhotoViewController::viewWillAppear(bool)
     actIndicator->hide();
     initFlags();
     releaseVars();
+    // Back from a greeting that has been composed and shared: the frame is on the screen
+    // again, so its pictures are in the greeting again.
+    if (m_services.greeting.framePictures->isEmpty() && !m_framePictures.isEmpty())
+        m_services.greeting.framePictures->replaceAll(m_framePictures);
     loadFrameGifAnimation();
     setupCaptureSession();
 }

@@ -75,6 +75,9 @@ private:
     void showCameraState();
 
     AppServices m_services;
+    // The frame's pictures as the frame picker left them: a greeting made and shared from
+    // here uses them up, and filming again on this screen needs them back.
+    QList<QImage> m_framePictures;
     HeadFrameCapture *m_capture = nullptr;
     platform::ui::DesignPage m_page;
 };

@@ -7,6 +7,7 @@
 #include "capture/HeadFrameCapture.h"
 #include "capture/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
+#include "share/screen/ShareViewController.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -24,6 +25,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -74,6 +80,24 @@ struct CaptureFixture
     platform::ui::NavigationController *navigation = nullptr;
     TakePhotoViewController *screen = nullptr;
 };
+
+// Four seconds of a tone where the composer keeps the voice, as a recording leaves it.
+bool writeVoice()
+{
+    QDir().mkpath(QFileInfo(Greeting::voiceFilePath()).path());
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(QFile::encodeName(Greeting::voiceFilePath()).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<short> samples(size_t(info.samplerate) * 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = short(8000 * std::sin(2 * M_PI * 1250 * double(i) / info.samplerate));
+    const bool written = sf_write_short(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
+    return sf_close(file) == 0 && written;
+}
 
 } // namespace
 
@@ -260,6 +284,44 @@ private slots:
         QTRY_VERIFY(f.greeting.headPictures->isEmpty());
         QCOMPARE(s->frameLabel->text(), QStringLiteral("70"));
         QVERIFY(!s->okBtn->isVisible());
+    }
+
+    // A greeting made and shared, then back twice to film again on the same frame: the
+    // frame's pictures are there again, and the new head frames go on to a composer.
+    void filmingAgainAfterTheShareScreen()
+    {
+        CaptureFixture f;
+        TakePhotoViewController *s = f.screen;
+        const qsizetype framePictures = f.greeting.framePictures->count();
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 3, 30000);
+        s->okBtn->click();
+        auto *composer = qobject_cast<DIYViewController *>(f.window->topScreen());
+        QVERIFY(composer);
+        QVERIFY(writeVoice());
+        composer->nextBtn->click();
+        QPointer<ShareViewController> share = qobject_cast<ShareViewController *>(f.window->topScreen());
+        QVERIFY(share);
+        // Each screen left is gone before the next tap, as between a user's taps.
+        share->backBtn->click();
+        QTRY_VERIFY(!share);
+        QCOMPARE(f.window->topScreen(), composer);
+        QPointer<DIYViewController> left = composer;
+        composer->backBtn->click();
+        QTRY_VERIFY(!left);
+        QCOMPARE(f.window->topScreen(), s);
+        QVERIFY(f.greeting.headPictures->isEmpty());
+
+        QCOMPARE(f.greeting.framePictures->count(), framePictures);
+        QCOMPARE(s->frameImageView->animationImages().size(), framePictures);
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 2, 30000);
+        s->okBtn->click();
+        QVERIFY2(!platform::ui::AlertView::visibleAlert(),
+                 qPrintable(platform::ui::AlertView::visibleAlert() ? platform::ui::AlertView::visibleAlert()->message() : QString()));
+        auto *again = qobject_cast<DIYViewController *>(f.window->topScreen());
+        QVERIFY(again);
+        QCOMPARE(again->frameImageView->animationImages().size(), framePictures);
     }
 };
 
