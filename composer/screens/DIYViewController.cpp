@@ -3,6 +3,7 @@
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
+#include "app/shared/HomePaths.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/StripPicker.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
 #include <QFileInfo>
@@ -52,7 +53,7 @@ QImage currentPicture(const platform::ui::ImageView *view)
 } // namespace
 
 DIYViewController::DIYViewController(const AppServices &services, QWidget *parent)
-    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(Greeting::voiceFilePath()))
+    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(HomePaths::voiceFile()))
 {
     setObjectName(QStringLiteral("DIYViewController"));
 }
@@ -530,7 +531,7 @@ void DIYViewController::nextStepAction(QObject *)
     m_voice->stopMusic();
     m_voice->stopVoicePlayback();
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    if (!QFileInfo::exists(Greeting::voiceFilePath())) {
+    if (!QFileInfo::exists(HomePaths::voiceFile())) {
         platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("亲，您还没有录音哦！"));
         recordTabAction(recordTabBtn);
         return;

@@ -242,6 +242,28 @@
     </message>
 </context>
 <context>
+    <name>MessengerChannel</name>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>把视频分享给微信好友</source>
+        <translation>Share the video with WeChat friends</translation>
+    </message>
+</context>
+<context>
+    <name>MicroblogChannel</name>
+    <message>
+        <source>微博</source>
+        <translation>Weibo</translation>
+    </message>
+    <message>
+        <source>把视频上传到服务器</source>
+        <translation>Upload the video to the server</translation>
+    </message>
+</context>
+<context>
     <name>Miravelt</name>
     <message>
         <source>提示信息</source>
@@ -348,32 +370,19 @@
         <translation>Share your greeting with your friends</translation>
     </message>
     <message>
+        <source>没有可用的画面，无法制作视频。</source>
+        <translation>There are no pictures, so no video can be made.</translation>
+    </message>
+</context>
+<context>
+    <name>SmsChannel</name>
+    <message>
         <source>短信</source>
         <translation>SMS</translation>
     </message>
     <message>
         <source>用短信把祝福和视频链接发给朋友</source>
         <translation>Send the greeting and the video link by text message</translation>
-    </message>
-    <message>
-        <source>微信</source>
-        <translation>WeChat</translation>
-    </message>
-    <message>
-        <source>把视频分享给微信好友</source>
-        <translation>Share the video with WeChat friends</translation>
-    </message>
-    <message>
-        <source>微博</source>
-        <translation>Weibo</translation>
-    </message>
-    <message>
-        <source>把视频上传到服务器</source>
-        <translation>Upload the video to the server</translation>
-    </message>
-    <message>
-        <source>没有可用的画面，无法制作视频。</source>
-        <translation>There are no pictures, so no video can be made.</translation>
     </message>
 </context>
 <context>
@@ -433,6 +442,14 @@
     <message>
         <source>亲，这个相框没有可用的图片，请返回换一个相框！</source>
         <translation>This frame has no pictures; please go back and choose another one!</translation>
+    </message>
+    <message>
+        <source>对准相框</source>
+        <translation>Face fit</translation>
+    </message>
+    <message>
+        <source>打开或关闭：把拍到的脸自动放进相框的空位</source>
+        <translation>Turns on or off placing the filmed face in the frame's opening by itself</translation>
     </message>
 </context>
 <context>

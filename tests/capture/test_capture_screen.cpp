@@ -7,7 +7,7 @@
 #include "capture/HeadFrameCapture.h"
 #include "capture/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"

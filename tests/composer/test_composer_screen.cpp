@@ -1,6 +1,7 @@
 // The composer screen driven as a user would: tabs, accessory strip and gestures, recording,
 // next and back.
 #include "support/QuickExitTestMain.h"
+#include "app/shared/HomePaths.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "composer/screens/StripPicker.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/StripView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "support_composer.h"
 #include "support_signal.h"
 
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(c->musicView->isVisible() && !c->recordView->isVisible() && !c->accessoriesView->isVisible());
         QVERIFY(c->headImageView->isAnimating() && c->frameImageView->isAnimating());
         QVERIFY(!c->accessoriesImageView->isVisible());
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         // One cycle per list at 0.15 s a picture.
         QCOMPARE(c->headImageView->animationDuration(), 5 * 0.15);
         QCOMPARE(c->frameImageView->animationDuration(), 3 * 0.15);
@@ -284,13 +285,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), milliseconds + 10000);
         QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
         QCOMPARE(c->waveView->barLength(), 0.0);
-        QCOMPARE(QFileInfo::exists(Greeting::voiceFilePath()), kept);
+        QCOMPARE(QFileInfo::exists(HomePaths::voiceFile()), kept);
         AlertView *alert = AlertView::visibleAlert();
         QCOMPARE(bool(alert), !kept);
         if (alert)
             QCOMPARE(alert->message(), QStringLiteral("亲，录音太短啦！"));
         if (kept) {
-            const signal::Recording take = signal::read(Greeting::voiceFilePath());
+            const signal::Recording take = signal::read(HomePaths::voiceFile());
             QCOMPARE(take.sampleRate, 44100);
             QCOMPARE(take.channels, 2);
             QVERIFY2(std::abs(take.duration() - 5.0) <= 0.3, qPrintable(QString::number(take.duration())));
@@ -463,7 +464,7 @@ private slots:
         QVERIFY(!c || !c->voice().isRecording());
         QTRY_VERIFY(!c);
         QTRY_VERIFY(!countdown && !level);
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         QVERIFY(f.greeting.headPictures->isEmpty()); // the composer's lists went with it
         QVERIFY(!AlertView::visibleAlert());
     }
