@@ -31,6 +31,7 @@ namespace {
 
 int runMiravelt(int argc, char *argv[])
 {
+    platform::Log::holdQtMessages(); // Qt speaks as it starts, before the log has its home
     chooseDisplayPlatform();
     platform::ignoreFileSizeLimitSignal();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

@@ -106,6 +106,8 @@ public:
 
     // The messages of this screen.
     static QString noPicturesText();
+    // The voice file holds no sound: no render is started.
+    static QString noVoiceText();
     static QString renderFailedText();
 
 signals:

@@ -375,19 +375,23 @@ private slots:
             cleanup();
         }
 
-        // A voice that is no sound: nothing is exported, and the user hears that the video did
-        // not reach the album.
-        {
-            QFile voice(HomePaths::voiceFile());
-            QVERIFY(voice.open(QIODevice::WriteOnly));
-            voice.write("not a sound file");
-            voice.close();
+        // A voice file without a sound in it (none at all, or a header and not one frame): no
+        // render is started, and the user hears why.
+        for (const bool headerOnly : {false, true}) {
+            if (headerOnly) {
+                QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 0.0));
+            } else {
+                QFile voice(HomePaths::voiceFile());
+                QVERIFY(voice.open(QIODevice::WriteOnly));
+                voice.write("not a sound file");
+                voice.close();
+            }
             ShareViewController *share = open(testmedia::distinctPictures(2));
             QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
             QVERIFY(!share->renderResult()->savedToAlbum());
-            QTRY_VERIFY(alertShows(QStringLiteral("视频保存到相册失败！")));
+            QTRY_VERIFY(alertShows(ShareViewController::noVoiceText()));
+            QVERIFY(m_stack.overlay.isEmpty()); // no render overlay at all
             pressAlert("确定");
-            QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
             QVERIFY(share->albumFilePath().isEmpty());
             cleanup();
         }
