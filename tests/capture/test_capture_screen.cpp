@@ -2,6 +2,7 @@
 // across a stop and a restart, and the way on to the composer.
 #include "support/QuickExitTestMain.h"
 #include "app/Greeting.h"
+#include "app/shared/HomePaths.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
 #include "capture/HeadFrameCapture.h"
@@ -84,12 +85,12 @@ struct CaptureFixture
 // Four seconds of a tone where the composer keeps the voice, as a recording leaves it.
 bool writeVoice()
 {
-    QDir().mkpath(QFileInfo(Greeting::voiceFilePath()).path());
+    QDir().mkpath(QFileInfo(HomePaths::voiceFile()).path());
     SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 1;
     info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    SNDFILE *file = sf_open(QFile::encodeName(Greeting::voiceFilePath()).constData(), SFM_WRITE, &info);
+    SNDFILE *file = sf_open(QFile::encodeName(HomePaths::voiceFile()).constData(), SFM_WRITE, &info);
     if (!file)
         return false;
     std::vector<short> samples(size_t(info.samplerate) * 4);
