@@ -73,7 +73,6 @@ protected:
 private:
     // Why there is nothing to compose, or an empty text.
     QString nothingToCompose() const;
-    void openComposer();
     // The notice and the capture button after the camera's failure came or went.
     void showCameraState();
 

@@ -1,6 +1,7 @@
 #include "composer/screens/DIYViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
-#include "share/screens/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
 #include <QLabel>
@@ -581,7 +581,7 @@ void DIYViewController::nextStepAction(QObject *)
         showLoadingView();
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
-    pushShareScreen();
+    m_services.flow.openShare(*this, m_services);
 }
 
 void DIYViewController::refillUsedUpLayers()
@@ -595,16 +595,6 @@ void DIYViewController::refillUsedUpLayers()
     refill(greeting.framePictures, frameImageView);
     if (accessoryPlacement())
         refill(greeting.accessoryPictures, accessoriesImageView);
-}
-
-void DIYViewController::pushShareScreen()
-{
-    auto *share = new ShareViewController(m_services);
-    if (!navigationController()) {
-        share->deleteLater();
-        return;
-    }
-    navigationController()->pushViewController(share, true);
 }
 
 void DIYViewController::backAction(QObject *)

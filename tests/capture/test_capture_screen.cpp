@@ -9,6 +9,7 @@
 #include "capture/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
 #include "share/screens/ShareViewController.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -60,7 +61,7 @@ struct CaptureFixture
         navigation = new platform::ui::NavigationController(picker);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        screen = new TakePhotoViewController(AppServices{greeting, library, sounds});
+        screen = new TakePhotoViewController(AppServices{greeting, library, sounds, flow});
         navigation->pushViewController(screen, false);
     }
     ~CaptureFixture()
@@ -77,6 +78,7 @@ struct CaptureFixture
     Greeting greeting;
     ThemeLibrary library;
     SilentSounds sounds;
+    GreetingScreenFactory flow;
     std::unique_ptr<platform::ui::Window> window;
     platform::ui::NavigationController *navigation = nullptr;
     TakePhotoViewController *screen = nullptr;
@@ -159,7 +161,7 @@ private slots:
         frame.fill(Qt::transparent);
         QPainter(&frame).fillRect(0, 0, 320, 40, QColor(200, 20, 20));
         f.greeting.framePictures->append(frame);
-        auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds});
+        auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds, f.flow});
         f.navigation->pushViewController(screen, false);
 
         QTRY_VERIFY_WITH_TIMEOUT(screen->cameraNotice->isVisible(), 15000);
@@ -197,7 +199,7 @@ private slots:
         QVERIFY(QFile::copy(cameraSamplePath(), path));
         CaptureFixture f;
         platform::Settings::instance().setValue("camera", path);
-        auto *s = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds});
+        auto *s = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds, f.flow});
         f.navigation->pushViewController(s, false);
         s->captureBtn->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 3 || s->cameraNotice->isVisible(), 30000);

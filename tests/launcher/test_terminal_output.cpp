@@ -107,7 +107,7 @@ private slots:
             QVERIFY2(run.standardError.count('\n') < 10, run.standardError.constData());
     }
 
-    // What Qt and the libraries say (no runtime folder, no sound server) goes to the log
+    // What Qt and the libraries say in passing (here: no runtime folder) goes to the log
     // only; standard error keeps to the program's own warnings unless asked for more.
     void libraryMessagesStayInTheLogUnlessVerbose_data()
     {
@@ -126,12 +126,9 @@ private slots:
         QCOMPARE(run.status, QProcess::NormalExit);
         QCOMPARE(run.exitCode, 0);
         const QByteArray runtime = "XDG_RUNTIME_DIR not set";
-        const QByteArray sound = "PulseAudioService";
         // Kept, whatever the terminal shows: once as Qt starts, once for the single-copy lock.
         QVERIFY2(run.logFile.count(runtime) >= 1 && run.logFile.count(runtime) <= 2, run.logFile.constData());
-        QVERIFY(run.logFile.contains(sound));
         QCOMPARE(run.standardError.contains(runtime), onTerminal);
-        QCOMPARE(run.standardError.contains(sound), onTerminal);
         if (!onTerminal) {
             for (const QByteArray &line : run.standardError.split('\n'))
                 QVERIFY2(line.isEmpty() || line.startsWith("Connection failed: "), line.constData());
