@@ -1,4 +1,4 @@
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"

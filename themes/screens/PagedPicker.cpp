@@ -1,4 +1,4 @@
-#include "themes/PagedPicker.h"
+#include "themes/screens/PagedPicker.h"
 
 #include "app/InterfaceSounds.h"
 #include "app/PickerNotifications.h"

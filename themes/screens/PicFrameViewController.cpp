@@ -1,4 +1,4 @@
-#include "themes/PicFrameViewController.h"
+#include "themes/screens/PicFrameViewController.h"
 
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"

@@ -1,4 +1,4 @@
-#include "themes/SlotCell.h"
+#include "themes/screens/SlotCell.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"

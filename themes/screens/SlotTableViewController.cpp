@@ -1,4 +1,4 @@
-#include "themes/SlotTableViewController.h"
+#include "themes/screens/SlotTableViewController.h"
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"

@@ -3,7 +3,7 @@
 #include "app/PickerNotifications.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Screen.h"
-#include "themes/SlotCell.h"
+#include "themes/screens/SlotCell.h"
 
 #include <QRectF>
 #include <QString>

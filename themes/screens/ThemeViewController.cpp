@@ -1,4 +1,4 @@
-#include "themes/ThemeViewController.h"
+#include "themes/screens/ThemeViewController.h"
 
 #include "app/InterfaceSounds.h"
 #include "app/PickerNotifications.h"
