@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "launcher/CommandLine.h"
 #include "launcher/DisplayScale.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/ApplicationInstance.h"
 #include "platform/foundation/Bundle.h"
@@ -93,7 +94,8 @@ int runMiravelt(int argc, char *argv[])
     }
 
     LaunchScreenFactory screens;
-    AppDelegate delegate(screens);
+    GreetingScreenFactory flow;
+    AppDelegate delegate(screens, flow);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
     QObject::connect(&instance, &platform::ApplicationInstance::urlReceived, &instance,
