@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -493,6 +494,7 @@ private slots:
         QVERIFY(share);
         const QList<QImage> first = f.greeting.readyPictures->snapshot();
         QCOMPARE(first.size(), 5);
+        const QPointer<ShareViewController> firstShare(share);
         share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
         QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
@@ -501,7 +503,8 @@ private slots:
         QVERIFY(!AlertView::visibleAlert());
         auto *again = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(again);
-        QVERIFY(again != share);
+        // A new screen: the first is gone (its address may well be the new one's) or another.
+        QVERIFY(firstShare.isNull() || firstShare.data() != again);
         const QList<QImage> second = f.greeting.readyPictures->snapshot();
         QCOMPARE(second.size(), first.size());
         for (qsizetype i = 0; i < first.size(); ++i)
