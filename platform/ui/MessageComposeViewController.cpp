@@ -1,7 +1,6 @@
 #include "platform/ui/MessageComposeViewController.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/social/TextMessageSender.h"
 #include "platform/ui/Style.h"
 
 #include <QBoxLayout>
@@ -36,8 +35,6 @@ MessageComposeViewController::MessageComposeViewController(QWidget *parent)
 }
 
 MessageComposeViewController::~MessageComposeViewController() = default;
-
-bool MessageComposeViewController::canSendText() { return TextMessageSender::canSendText(); }
 
 void MessageComposeViewController::loadView()
 {
@@ -141,7 +138,7 @@ void MessageComposeViewController::send()
     }
     setBusy(true);
     QPointer<MessageComposeViewController> self = this;
-    m_sender->send(*number, body(), [self](TextMessageSender::Result result, const QString &) {
+    m_sender->send(m_route, *number, body(), [self](TextMessageSender::Result result, const QString &) {
         if (!self)
             return;
         self->setBusy(false);

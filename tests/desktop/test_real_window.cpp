@@ -54,6 +54,7 @@ private slots:
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-email")));
         QTemporaryDir home;
         QTemporaryDir album;
         QTemporaryDir shots;
@@ -76,6 +77,7 @@ private slots:
         QList<Moment> moments;
         std::optional<XServer::WindowInfo> window;
         QImage held;
+        QString clipboard = QStringLiteral("(never read)");
         while (const auto line = app.nextLine(60000)) {
             if (line->startsWith(QLatin1String("snapshot held: "))) {
                 // The program holds still while X is read: both pictures show one moment.
@@ -90,6 +92,16 @@ private slots:
                 QVERIFY2(!held.isNull(), "a screenshot without a snapshot");
                 moments.append({line->mid(12), held});
                 held = QImage();
+                // The link the demo has just copied is on the X clipboard, which the running
+                // program serves.
+                if (line->endsWith(QLatin1String("-share-link-copied.png"))) {
+                    int status = -1;
+                    clipboard = QString::fromUtf8(run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                                               QStringLiteral("clipboard")},
+                                                      &status, x.environment(), 10000));
+                    if (status != 0)
+                        clipboard = QStringLiteral("(xclip ended with %1)").arg(status);
+                }
             }
         }
         QVERIFY2(!app.isRunning() || app.waitForExit(30000) >= 0,
@@ -97,6 +109,9 @@ private slots:
         const int exitCode = app.waitForExit(1000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("the demo failed on %1:\n%2").arg(device, app.failureSummary())));
         QVERIFY(moments.size() >= screenshotSteps(demo));
+        const QStringList shortLinks = QString(app.log()).split(QLatin1Char('\n')).filter(QStringLiteral("share: short link = "));
+        QVERIFY2(!shortLinks.isEmpty(), "no short link");
+        QCOMPARE(clipboard, shortLinks.last().section(QStringLiteral("share: short link = "), 1).trimmed());
 
         const QSize points = device == QLatin1String("pad") ? QSize(768, 1024)
                              : device == QLatin1String("phone5") ? QSize(320, 568) : QSize(320, 480);
