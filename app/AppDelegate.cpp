@@ -13,7 +13,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-AppDelegate::AppDelegate(LaunchScreens &screens, QObject *parent) : QObject(parent), m_screens(screens)
+AppDelegate::AppDelegate(LaunchScreens &screens, GreetingFlow &flow, QObject *parent)
+    : QObject(parent), m_screens(screens), m_flow(flow)
 {
     connect(&m_library, &ThemeLibrary::firstUseNeedsServer, this, [this] {
         m_screens.showAlert(QCoreApplication::translate("Miravelt", "提示信息"),

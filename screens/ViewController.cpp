@@ -1,6 +1,7 @@
 #include "screens/ViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/Bundle.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/NavigationController.h"
 #include "screens/InfoViewController.h"
 #include "screens/VersionNoticeAlert.h"
-#include "themes/ThemeViewController.h"
 #include "ui_ViewController_iPad.h"
 #include "ui_ViewController_iPhone.h"
 
@@ -70,7 +70,7 @@ void ViewController::viewDidLoad()
 {
     versonCheckBox();
 
-    themeViewController = new ThemeViewController(m_services);
+    themeViewController = m_services.flow.makeThemeBrowser(m_services);
     themeViewController->setKeptByCreator(true);
 
     infoViewController = new InfoViewController(m_services.sounds);

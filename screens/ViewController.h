@@ -23,7 +23,7 @@ protected:
 };
 
 // The main menu: root of the navigation stack. It starts every greeting, and hands the services
-// it was made with to the screens it opens.
+// it was made with to the screens it opens (the theme browser through the flow).
 class ViewController : public platform::ui::Screen,
                        public MainMenu,
                        public platform::ui::ImagePickerDelegate,

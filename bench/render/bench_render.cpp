@@ -6,7 +6,7 @@
 // status 1. Prints both times (min / median / max of the runs, taken in turn) and, on its
 // last line, the ratio of the paired runs with the goal.
 //
-//   bench_render [--runs N] [--keep DIR]
+//   bench_render [--runs N] [--keep DIR]     DIR: both videos, the PNG pictures and the voice
 //   bench_render --check FILE      checks a video made from the bench's pictures and voice
 
 #include "VideoCheck.h"
@@ -140,10 +140,25 @@ QByteArray sha256(const QString &path)
     return hash.result();
 }
 
+// Processor time (user + system) of this process or of its finished children, in seconds.
+double processorSeconds(int who)
+{
+    struct rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Rendered
 {
     double seconds = 0;
+    double processor = 0;
     ExportResult result;
+};
+
+struct Commanded
+{
+    double seconds = 0;
+    double processor = 0;
 };
 
 std::optional<Rendered> renderOnce(const platform::PictureListPtr &pictures, const QString &album, int run)
@@ -151,6 +166,7 @@ std::optional<Rendered> renderOnce(const platform::PictureListPtr &pictures, con
     const QString name = QStringLiteral("BENCH%1.mp4").arg(run);
     QFile::remove(HomePaths::exportedVideo(name));
     std::optional<ExportResult> result;
+    const double processorBefore = processorSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     RenderSession session(pictures, HomePaths::voiceFile(), name, RenderPace::Fast, nullptr,
@@ -160,14 +176,15 @@ std::optional<Rendered> renderOnce(const platform::PictureListPtr &pictures, con
     while (!result)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    const double processor = processorSeconds(RUSAGE_SELF) - processorBefore;
     if (!result->savedToAlbum()) {
         std::fprintf(stderr, "bench_render: the render failed: %s\n", qPrintable(result->error));
         return std::nullopt;
     }
-    return Rendered{seconds, *result};
+    return Rendered{seconds, processor, *result};
 }
 
-std::optional<double> commandOnce(const QString &folder, const QString &voice, const QString &output)
+std::optional<Commanded> commandOnce(const QString &folder, const QString &voice, const QString &output)
 {
     QFile::remove(output);
     const H264Settings video = platform::AssetExportSession::videoSettings(platform::AssetExportSession::Preset::MediumQuality);
@@ -186,6 +203,7 @@ std::optional<double> commandOnce(const QString &folder, const QString &voice, c
         QStringLiteral("-crf"), QString::number(video.crf), QStringLiteral("-g"), QString::number(VideoFormat::kKeyFrameInterval),
         QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(audioRate),
         QStringLiteral("-f"), QStringLiteral("mov"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), output};
+    const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     QProcess process;
@@ -194,7 +212,8 @@ std::optional<double> commandOnce(const QString &folder, const QString &voice, c
         std::fprintf(stderr, "bench_render: ffmpeg failed: %s\n", process.readAllStandardError().constData());
         return std::nullopt;
     }
-    return timer.nsecsElapsed() / 1e9;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return Commanded{seconds, processorSeconds(RUSAGE_CHILDREN) - processorBefore};
 }
 
 void printCheck(const char *what, const VideoCheck &check)
@@ -262,6 +281,8 @@ int main(int argc, char *argv[])
     std::vector<double> ours;
     std::vector<double> command;
     std::vector<double> ratios;
+    std::vector<double> oursProcessor;
+    std::vector<double> commandProcessor;
     std::optional<ExportResult> first;
     const QString commandOutput = home.filePath(QStringLiteral("ffmpeg.mp4"));
     for (int run = 0; run < runs; ++run) {
@@ -272,8 +293,10 @@ int main(int argc, char *argv[])
         if (!first)
             first = a->result;
         ours.push_back(a->seconds);
-        command.push_back(*b);
-        ratios.push_back(a->seconds / *b);
+        command.push_back(b->seconds);
+        ratios.push_back(a->seconds / b->seconds);
+        oursProcessor.push_back(a->processor);
+        commandProcessor.push_back(b->processor);
     }
     struct rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -306,6 +329,8 @@ int main(int argc, char *argv[])
                 a.min, a.median, a.max);
     std::printf("ffmpeg command (the same pictures as PNG, the same settings):  %.3f / %.3f / %.3f s\n", b.min, b.median,
                 b.max);
+    std::printf("processor time (user + system), median: render %.3f s, ffmpeg %.3f s\n",
+                spread(oursProcessor).median, spread(commandProcessor).median);
     printCheck("render output", rendered);
     std::printf("album copy %s\n", albumSame ? "OK: the same bytes as the export" : "WRONG: not the export's bytes");
     if (!albumSame)
@@ -323,6 +348,14 @@ int main(int argc, char *argv[])
         QFile::remove(keep + QStringLiteral("/ffmpeg.mp4"));
         QFile::copy(first->exportPath, keep + QStringLiteral("/render.mp4"));
         QFile::copy(commandOutput, keep + QStringLiteral("/ffmpeg.mp4"));
+        // What the command was given, to run it again by hand.
+        QFile::remove(keep + QStringLiteral("/voice.caf"));
+        QFile::copy(HomePaths::voiceFile(), keep + QStringLiteral("/voice.caf"));
+        QDir().mkpath(keep + QStringLiteral("/png"));
+        for (const QString &png : QDir(pngFolder).entryList(QDir::Files)) {
+            QFile::remove(keep + QStringLiteral("/png/") + png);
+            QFile::copy(pngFolder + QLatin1Char('/') + png, keep + QStringLiteral("/png/") + png);
+        }
     }
     if (!rendered.ok() || !reference.ok() || !albumSame) {
         std::printf("bench_render: WRONG OUTPUT, no ratio\n");

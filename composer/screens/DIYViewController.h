@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/ThemeFolders.h"
 #include "composer/FrameComposition.h"
+#include "platform/media/AudioInput.h"
 #include "platform/ui/DesignPage.h"
 #include "platform/ui/Screen.h"
 
@@ -105,6 +106,10 @@ public:
     void addAccessoryAction(QObject *sender);
     void removeAccessoriesAction(QObject *sender);
 
+    // What the user reads when the recorder could not start or its input failed: what is
+    // wrong and what to do.
+    static QString recorderFailureText(platform::RecordingFailure reason);
+
     void startRecord(QObject *sender);
     void stopRecord(QObject *sender);
     void soundAction(QObject *sender);
@@ -128,8 +133,6 @@ private:
     QString themeName() const;
     void switchTab(Tab tab);
     void playLayers(bool play);
-    // Opens the next screen with the final pictures.
-    void pushShareScreen();
 
     AppServices m_services;
     platform::ui::DesignPage m_page;

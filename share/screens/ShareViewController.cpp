@@ -7,6 +7,7 @@
 #include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/media/SoundFile.h"
 #include "platform/social/DesktopRoutes.h"
 #include "platform/ui/AlbumSaveAlert.h"
 #include "platform/ui/AlertView.h"
@@ -72,6 +73,11 @@ ShareViewController::~ShareViewController() = default;
 QString ShareViewController::noPicturesText()
 {
     return tr("没有可用的画面，无法制作视频。");
+}
+
+QString ShareViewController::noVoiceText()
+{
+    return tr("没有可用的录音，无法制作视频。请返回录一段祝福的话。");
 }
 
 QString ShareViewController::renderFailedText() { return platform::ui::albumSaveMessage(false); }
@@ -174,6 +180,18 @@ void ShareViewController::initCapture()
     makeVideoName();
 
     Greeting &greeting = m_services.greeting;
+    // A video is as long as its voice: without a sound in the voice file no render can
+    // succeed, so none is started.
+    if (platform::soundFileDuration(HomePaths::voiceFile()).value_or(0.0) <= 0.0) {
+        devLog(QStringLiteral("no voice to make the video with: %1").arg(HomePaths::voiceFile()));
+        ExportResult result;
+        result.outcome = ExportResult::Outcome::RecordingFailed;
+        result.error = QStringLiteral("the voice has no sound");
+        m_renderResult = result;
+        AlertView::showAlert(AlertView::defaultTitle(), noVoiceText());
+        emit renderDidEnd();
+        return;
+    }
     m_picturesWereEmpty = !greeting.readyPictures || greeting.readyPictures->isEmpty();
     m_render = std::make_unique<RenderSession>(
         greeting.readyPictures ? greeting.readyPictures : std::make_shared<platform::PictureList>(), HomePaths::voiceFile(),

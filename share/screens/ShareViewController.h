@@ -127,6 +127,8 @@ public:
 
     // The messages of this screen.
     static QString noPicturesText();
+    // The voice file holds no sound: no render is started.
+    static QString noVoiceText();
     static QString renderFailedText();
     // What the user reads when the short-link service gave no link, naming the service.
     static QString noShortLinkText(std::optional<ShortLinkService::Failure> failure);

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -374,6 +375,69 @@ private slots:
         QCOMPARE(c->currentTab(), DIYViewController::Tab::Record);
         QCOMPARE(f.topScreen(), c);
         QCOMPARE(f.greeting.headPictures->count(), 5);
+    }
+
+    // A recorder that cannot start: the button is idle again at once, no countdown runs, the
+    // message says what is wrong and what to do, and no voice file is left for the next step.
+    void aRecorderThatCannotStartSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("pulseServer");
+        QTest::addColumn<QString>("microphone");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("no sound server") << QByteArray("unix:/nowhere") << QString()
+                                         << int(platform::RecordingFailure::NoSoundServer);
+        QTest::newRow("unreadable microphone file") << QByteArray() << QStringLiteral("/nowhere/voice.wav")
+                                                    << int(platform::RecordingFailure::UnreadableFile);
+    }
+    void aRecorderThatCannotStartSaysSo()
+    {
+        QFETCH(QByteArray, pulseServer);
+        QFETCH(QString, microphone);
+        QFETCH(int, reason);
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        const auto restore = qScopeGuard([server] {
+            if (server.isEmpty())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", server);
+        });
+        if (!pulseServer.isEmpty())
+            qputenv("PULSE_SERVER", pulseServer);
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        DIYViewController *c = f.composer;
+        c->recordTabAction(nullptr);
+        c->recordBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::visibleAlert(), 10000);
+        AlertView *alert = AlertView::visibleAlert();
+        QCOMPARE(alert->title(), QStringLiteral("提示信息"));
+        QCOMPARE(alert->message(), DIYViewController::recorderFailureText(platform::RecordingFailure(reason)));
+        QVERIFY(!c->voice().isRecording());
+        QVERIFY(!c->recordBtn->isSelected());
+        QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
+        QCOMPARE(c->playBtn->title(), QStringLiteral("30\""));
+        QCOMPARE(c->voice().nSecondTime, VoiceAndMusic::kCountdownStart);
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
+        alert->pressButton(0);
+
+        // The next step still asks for a recording.
+        c->nextBtn->click();
+        QVERIFY(AlertView::visibleAlert());
+        QCOMPARE(AlertView::visibleAlert()->message(), QStringLiteral("亲，您还没有录音哦！"));
+        QCOMPARE(f.topScreen(), c);
+    }
+
+    // A voice file without a single sound frame is no recording to go on with.
+    void nextRefusesAVoiceWithoutSound()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        QVERIFY(ComposerFixture::writeVoice(0.0));
+        QVERIFY(QFileInfo(HomePaths::voiceFile()).size() > 0);
+        c->nextBtn->click();
+        QVERIFY(AlertView::visibleAlert());
+        QCOMPARE(AlertView::visibleAlert()->message(), QStringLiteral("亲，您还没有录音哦！"));
+        QCOMPARE(f.topScreen(), c);
     }
 
     // The final pictures hold the accessory where the accessories tab showed it.

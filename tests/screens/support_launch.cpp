@@ -13,7 +13,7 @@ LaunchedApp::LaunchedApp(const QString &home, const QString &device)
     platform::HomeDirectory::setPath(home);
     platform::UserDefaults::standard().reload();
     platform::DeviceFacts::current().setModelName(device);
-    m_delegate = std::make_unique<AppDelegate>(m_screens);
+    m_delegate = std::make_unique<AppDelegate>(m_screens, m_flow);
     platform::Application::shared().setDelegate(m_delegate.get());
     platform::Application::shared().launch();
 }

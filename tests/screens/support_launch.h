@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "screens/LaunchScreenFactory.h"
 
 #include <QTemporaryDir>
@@ -18,5 +19,6 @@ public:
 
 private:
     LaunchScreenFactory m_screens;
+    GreetingScreenFactory m_flow;
     std::unique_ptr<AppDelegate> m_delegate;
 };

@@ -15,6 +15,7 @@
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/InterfaceLanguage.h"
@@ -400,19 +401,23 @@ private slots:
             cleanup();
         }
 
-        // A voice that is no sound: nothing is exported, and the user hears that the video did
-        // not reach the album.
-        {
-            QFile voice(HomePaths::voiceFile());
-            QVERIFY(voice.open(QIODevice::WriteOnly));
-            voice.write("not a sound file");
-            voice.close();
+        // A voice file without a sound in it (none at all, or a header and not one frame): no
+        // render is started, and the user hears why.
+        for (const bool headerOnly : {false, true}) {
+            if (headerOnly) {
+                QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 0.0));
+            } else {
+                QFile voice(HomePaths::voiceFile());
+                QVERIFY(voice.open(QIODevice::WriteOnly));
+                voice.write("not a sound file");
+                voice.close();
+            }
             ShareViewController *share = open(testmedia::distinctPictures(2));
             QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
             QVERIFY(!share->renderResult()->savedToAlbum());
-            QTRY_VERIFY(alertShows(QStringLiteral("视频保存到相册失败！")));
+            QTRY_VERIFY(alertShows(ShareViewController::noVoiceText()));
+            QVERIFY(m_stack.overlay.isEmpty()); // no render overlay at all
             pressAlert("确定");
-            QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
             QVERIFY(share->albumFilePath().isEmpty());
             cleanup();
         }
@@ -831,7 +836,7 @@ private:
         return finished.at(0).at(0).toInt() == 0;
     }
 
-    AppServices services() { return {m_greeting, m_library, m_sounds}; }
+    AppServices services() { return {m_greeting, m_library, m_sounds, m_flow}; }
 
     bool listsAreEmpty() const
     {
@@ -883,6 +888,7 @@ private:
     Greeting m_greeting;
     ThemeLibrary m_library;
     SilentSounds m_sounds;
+    GreetingScreenFactory m_flow;
     Stack m_stack;
 };
 
