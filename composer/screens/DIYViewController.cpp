@@ -3,14 +3,15 @@
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
+#include "app/PickerNotifications.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/StripPicker.h"
 #include "composer/screens/WaveView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
-
 void describe(QWidget *control, const QString &name, const QString &description)
 {
     control->setAccessibleName(name);
@@ -37,8 +36,8 @@ void describe(QWidget *control, const QString &name, const QString &description)
 
 void setTabImages(platform::ui::Button *button, const char *normal, const char *selected)
 {
-    button->setImage(bundlePicture(normal));
-    button->setImage(bundlePicture(selected), platform::ui::Button::State::Selected);
+    button->setImage(platform::Bundle::picture(normal));
+    button->setImage(platform::Bundle::picture(selected), platform::ui::Button::State::Selected);
 }
 
 // The picture a view shows while its animation stands still: the one it had reached.
@@ -94,12 +93,12 @@ void DIYViewController::loadView()
     m_page.applyToDesigned(this);
     m_homeCorner = accessoriesImageView->geometry().topLeft();
 
-    backgroundImageView->setImage(bundlePicture("composer_background.png"));
-    backBtn->setImage(bundlePicture("btn_back.png"));
-    nextBtn->setImage(bundlePicture("btn_next.png"));
-    trashBtn->setImage(bundlePicture("btn_trash.png"));
-    recordBtn->setImage(bundlePicture("btn_record.png"));
-    recordBtn->setImage(bundlePicture("btn_record_on.png"), platform::ui::Button::State::Selected);
+    backgroundImageView->setImage(platform::Bundle::picture("composer_background.png"));
+    backBtn->setImage(platform::Bundle::picture("btn_back.png"));
+    nextBtn->setImage(platform::Bundle::picture("btn_next.png"));
+    trashBtn->setImage(platform::Bundle::picture("btn_trash.png"));
+    recordBtn->setImage(platform::Bundle::picture("btn_record.png"));
+    recordBtn->setImage(platform::Bundle::picture("btn_record_on.png"), platform::ui::Button::State::Selected);
     setTabImages(musicTabBtn, "tab_music.png", "tab_music_on.png");
     setTabImages(recordTabBtn, "tab_record.png", "tab_record_on.png");
     setTabImages(accessoriesTabBtn, "tab_accessory.png", "tab_accessory_on.png");
@@ -324,11 +323,10 @@ QString DIYViewController::themeName() const { return ThemeLibrary::themeName(m_
 
 void DIYViewController::initNotifications()
 {
-    auto &centre = platform::NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("selectedAccessoryIndexNotification"),
-                       [this](const platform::Notification &n) { selectedAccessoryIndexAction(n); });
-    centre.addObserver(this, QStringLiteral("selectedMusicIndexNotification"),
-                       [this](const platform::Notification &n) { selectedMusicIndexAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedAccessoryIndex(),
+                                 [this](const platform::Notification &n) { selectedAccessoryIndexAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedMusicIndex(),
+                                 [this](const platform::Notification &n) { selectedMusicIndexAction(n); });
 }
 
 namespace {
@@ -368,9 +366,10 @@ void DIYViewController::selectedAccessoryIndexAction(const platform::Notificatio
     platform::devLog(QStringLiteral("selectedAccessoryIndexAction"));
     InterfaceSounds::playPageSwitch(m_services.sounds);
     bAccessorySelected = true;
-    const QVariantList info = notification.userInfo.value(QStringLiteral("accessoryInfo"));
-    const int index = info.value(0).toInt();
-    const QString title = info.value(1).toString();
+    const PickerNotifications::Choice choice =
+        PickerNotifications::choiceOf(PickerNotifications::selectedAccessoryIndex(), notification);
+    const int index = choice.index;
+    const QString title = choice.title;
     platform::devLogf("nTouchIndex = %d", index);
     m_services.greeting.accessoryPictures->removeAll();
 
@@ -502,9 +501,10 @@ void DIYViewController::selectedMusicIndexAction(const platform::Notification &n
 {
     platform::devLog(QStringLiteral("selectedMusicIndexAction"));
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    const QVariantList info = notification.userInfo.value(QStringLiteral("musicInfo"));
-    const int index = info.value(0).toInt();
-    const QString title = info.value(1).toString();
+    const PickerNotifications::Choice choice =
+        PickerNotifications::choiceOf(PickerNotifications::selectedMusicIndex(), notification);
+    const int index = choice.index;
+    const QString title = choice.title;
     platform::devLogf("nTouchIndex = %d", index);
     platform::devLog(QStringLiteral("Key = ") + title);
     musicTableViewController->nSelectNumber = index;
@@ -558,6 +558,7 @@ void DIYViewController::nextStepAction(QObject *)
     }
     Greeting &greeting = m_services.greeting;
     if (greeting.readyPictures->isEmpty()) {
+        refillUsedUpLayers();
         // Composing needs a head frame and a frame picture; an empty result must not go on.
         if (greeting.headPictures->isEmpty() || greeting.framePictures->isEmpty()) {
             platform::devLog(QStringLiteral("next step refused: nothing to compose"));
@@ -581,6 +582,19 @@ void DIYViewController::nextStepAction(QObject *)
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
     m_services.flow.openShare(*this, m_services);
+}
+
+void DIYViewController::refillUsedUpLayers()
+{
+    Greeting &greeting = m_services.greeting;
+    const auto refill = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
+        if (list->isEmpty() && !view->animationImages().isEmpty())
+            list->replaceAll(view->animationImages());
+    };
+    refill(greeting.headPictures, headImageView);
+    refill(greeting.framePictures, frameImageView);
+    if (accessoryPlacement())
+        refill(greeting.accessoryPictures, accessoriesImageView);
 }
 
 void DIYViewController::backAction(QObject *)

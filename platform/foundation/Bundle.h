@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace platform {
@@ -10,6 +11,9 @@ class Bundle
 public:
     // Path of a resource ("Default@2x.png"), or "" when the application has none of that name.
     static QString pathForResource(const QString &fileName);
+    // A picture of the bundle ("btn_back.png") in the premultiplied format every view draws;
+    // a null picture when the application has none of that name.
+    static QImage picture(const QString &fileName);
 };
 
 } // namespace platform

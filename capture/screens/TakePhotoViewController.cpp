@@ -1,11 +1,13 @@
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
+#include "capture/CameraProblemText.h"
 #include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -14,14 +16,13 @@
 #include "platform/ui/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Style.h"
 #include "ui_TakePhotoViewController.h"
 
 #include <QLabel>
 
 namespace {
-QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
-
 void describe(QWidget *control, const QString &name, const QString &description)
 {
     control->setAccessibleName(name);
@@ -72,16 +73,16 @@ void TakePhotoViewController::loadView()
     m_page.applyToDesigned(this);
     frameLabel->setFont(platform::ui::style::font(m_page.length(16), true));
 
-    backBtn->setImage(bundlePicture("btn_back.png"));
-    flashBtn->setImage(bundlePicture("btn_flash.png"));
-    flashBtn->setImage(bundlePicture("btn_flash_on.png"), platform::ui::Button::State::Selected);
-    captureBtn->setImage(bundlePicture("btn_capture.png"));
-    captureBtn->setImage(bundlePicture("btn_capture_on.png"), platform::ui::Button::State::Selected);
-    changeCameraBtn->setImage(bundlePicture("btn_camera.png"));
-    changeCameraBtn->setImage(bundlePicture("btn_camera_on.png"), platform::ui::Button::State::Selected);
-    okBtn->setImage(bundlePicture("btn_next.png"));
-    faceFitBtn->setImage(bundlePicture("btn_facefit.png"));
-    faceFitBtn->setImage(bundlePicture("btn_facefit_on.png"), platform::ui::Button::State::Selected);
+    backBtn->setImage(platform::Bundle::picture("btn_back.png"));
+    flashBtn->setImage(platform::Bundle::picture("btn_flash.png"));
+    flashBtn->setImage(platform::Bundle::picture("btn_flash_on.png"), platform::ui::Button::State::Selected);
+    captureBtn->setImage(platform::Bundle::picture("btn_capture.png"));
+    captureBtn->setImage(platform::Bundle::picture("btn_capture_on.png"), platform::ui::Button::State::Selected);
+    changeCameraBtn->setImage(platform::Bundle::picture("btn_camera.png"));
+    changeCameraBtn->setImage(platform::Bundle::picture("btn_camera_on.png"), platform::ui::Button::State::Selected);
+    okBtn->setImage(platform::Bundle::picture("btn_next.png"));
+    faceFitBtn->setImage(platform::Bundle::picture("btn_facefit.png"));
+    faceFitBtn->setImage(platform::Bundle::picture("btn_facefit_on.png"), platform::ui::Button::State::Selected);
     // The badge behind the count takes no taps.
     frameIndexBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
     frameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -108,9 +109,17 @@ void TakePhotoViewController::loadView()
     });
     connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
     connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);
+
+    cameraNotice = new platform::ui::NoticePanel(this);
+    cameraNotice->setObjectName(QStringLiteral("cameraNotice"));
+    connect(m_capture, &HeadFrameCapture::cameraFailureChanged, this, &TakePhotoViewController::showCameraState);
 }
 
-void TakePhotoViewController::viewDidLoad() { m_services.greeting.emptyForCapture(); }
+void TakePhotoViewController::viewDidLoad()
+{
+    m_framePictures = m_services.greeting.framePictures->snapshot();
+    m_services.greeting.emptyForCapture();
+}
 
 void TakePhotoViewController::viewWillAppear(bool)
 {
@@ -118,6 +127,10 @@ void TakePhotoViewController::viewWillAppear(bool)
     actIndicator->hide();
     initFlags();
     releaseVars();
+    // Back from a greeting that has been composed and shared: the frame is on the screen
+    // again, so its pictures are in the greeting again.
+    if (m_services.greeting.framePictures->isEmpty() && !m_framePictures.isEmpty())
+        m_services.greeting.framePictures->replaceAll(m_framePictures);
     loadFrameGifAnimation();
     setupCaptureSession();
 }
@@ -159,6 +172,22 @@ void TakePhotoViewController::setupCaptureSession()
         control->raise();
     frameLabel->setText(m_capture->frameLabelText());
     okBtn->hide();
+    showCameraState();
+}
+
+void TakePhotoViewController::showCameraState()
+{
+    const std::optional<platform::CaptureFailure> &failure = m_capture->cameraFailure();
+    captureBtn->setEnabled(!failure);
+    if (!failure) {
+        cameraNotice->hide();
+        return;
+    }
+    // Capturing has stopped with the failure; the button shows it.
+    captureBtn->setSelected(false);
+    const CameraProblemText text = CameraProblemText::of(*failure, m_capture->keptFrames());
+    cameraNotice->setNotice(text.headline, text.advice);
+    cameraNotice->showIn(livePictureView->geometry(), m_page.scale());
 }
 
 void TakePhotoViewController::changeCameraAction(QObject *)
