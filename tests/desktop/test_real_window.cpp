@@ -77,7 +77,7 @@ private slots:
         QList<Moment> moments;
         std::optional<XServer::WindowInfo> window;
         QImage held;
-        QString clipboard = QStringLiteral("(never read)");
+        QProcess xclip;
         while (const auto line = app.nextLine(60000)) {
             if (line->startsWith(QLatin1String("snapshot held: "))) {
                 // The program holds still while X is read: both pictures show one moment.
@@ -93,14 +93,11 @@ private slots:
                 moments.append({line->mid(12), held});
                 held = QImage();
                 // The link the demo has just copied is on the X clipboard, which the running
-                // program serves.
+                // program serves. xclip runs beside the loop, which goes on letting the program
+                // past its snapshots meanwhile.
                 if (line->endsWith(QLatin1String("-share-link-copied.png"))) {
-                    int status = -1;
-                    clipboard = QString::fromUtf8(run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                                               QStringLiteral("clipboard")},
-                                                      &status, x.environment(), 10000));
-                    if (status != 0)
-                        clipboard = QStringLiteral("(xclip ended with %1)").arg(status);
+                    xclip.setProcessEnvironment(x.environment());
+                    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
                 }
             }
         }
@@ -109,6 +106,8 @@ private slots:
         const int exitCode = app.waitForExit(1000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("the demo failed on %1:\n%2").arg(device, app.failureSummary())));
         QVERIFY(moments.size() >= screenshotSteps(demo));
+        xclip.waitForFinished(10000);
+        const QString clipboard = QString::fromUtf8(xclip.readAllStandardOutput());
         const QStringList shortLinks = QString(app.log()).split(QLatin1Char('\n')).filter(QStringLiteral("share: short link = "));
         QVERIFY2(!shortLinks.isEmpty(), "no short link");
         QCOMPARE(clipboard, shortLinks.last().section(QStringLiteral("share: short link = "), 1).trimmed());
