@@ -13,7 +13,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr int kPaddingX = 18;
+constexpr int kPaddingX = 18; // phone points
 constexpr int kPaddingY = 10;
 constexpr int kFontPixels = 15;
 QPointer<Toast> current;
@@ -26,9 +26,8 @@ Toast::Toast(QWidget *window, const QString &text) : QWidget(window), m_text(tex
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(text);
-    // As large on a larger screen as the screen's own texts.
-    const double scale = std::max(1.0, std::min(window->width() / 320.0, window->height() / 480.0));
-    setFont(style::font(int(kFontPixels * scale)));
+    // As large on a larger device as the screens' own texts.
+    setFont(style::scaledFont(kFontPixels));
     place();
 }
 
@@ -52,8 +51,9 @@ void Toast::place()
     QWidget *window = parentWidget();
     const int most = std::max(80, window->width() - 40);
     const QFontMetrics metrics(font());
-    const QRect text = metrics.boundingRect(QRect(0, 0, most - 2 * kPaddingX, 1000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
-    const QSize size(text.width() + 2 * kPaddingX, text.height() + 2 * kPaddingY);
+    const int padX = style::px(kPaddingX), padY = style::px(kPaddingY);
+    const QRect text = metrics.boundingRect(QRect(0, 0, most - 2 * padX, 1000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    const QSize size(text.width() + 2 * padX, text.height() + 2 * padY);
     setGeometry((window->width() - size.width()) / 2, int(window->height() * 0.5) - size.height() / 2, size.width(),
                 size.height());
 }
@@ -64,9 +64,10 @@ void Toast::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 24, 36, 220));
-    p.drawRoundedRect(rect(), 10, 10);
+    p.drawRoundedRect(rect(), style::px(10), style::px(10));
     p.setPen(Qt::white);
-    p.drawText(rect().adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    const int padX = style::px(kPaddingX), padY = style::px(kPaddingY);
+    p.drawText(rect().adjusted(padX, padY, -padX, -padY), Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
 
 } // namespace platform::ui

@@ -2,14 +2,13 @@
 
 #include "platform/ui/ContentText.h"
 #include "platform/ui/QrCodeView.h"
+#include "platform/ui/Style.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int kTitleBarHeight = 46;
@@ -45,21 +44,21 @@ void QrCodeViewController::loadView()
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("titleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(kTitleBarHeight);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 0, 6, 0);
     m_back = new QPushButton(bar);
     m_back->setObjectName(QStringLiteral("backBtn"));
-    m_back->setFixedSize(36, 36);
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setAccessibleName(tr("返回"));
     m_back->setAccessibleDescription(tr("关闭二维码，回到分享页面"));
+    m_bar = bar;
     m_title = new QLabel(tr("扫码看祝福"), bar);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setAlignment(Qt::AlignCenter);
     barLayout->addWidget(m_back);
     barLayout->addWidget(m_title, 1);
-    barLayout->addSpacing(36); // keeps the title centred
+    m_balance = new QWidget(bar); // as wide as the back button: keeps the title centred
+    barLayout->addWidget(m_balance);
     root->addWidget(bar);
 
     root->addStretch(1);
@@ -120,14 +119,16 @@ void QrCodeViewController::scaleToSize()
 {
     if (!m_card)
         return;
-    const double scale = std::max(1.0, std::min(width() / 320.0, (height() - kTitleBarHeight) / 434.0));
-    if (std::abs(scale - m_scale) < 1e-6)
-        return;
-    m_scale = scale;
-    const int side = int(std::lround(kCodePoints * scale));
-    m_card->setFixedSize(side + 8, side + 8);
-    m_hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(int(std::lround(15 * scale))));
-    m_linkLabel->setStyleSheet(QStringLiteral("font-size: %1px; padding: 0 %2px;")
-                                   .arg(int(std::lround(12 * scale)))
-                                   .arg(int(std::lround(16 * scale))));
+    // Drawn as the share screen is: a phone's layout, as much larger as the device draws it.
+    using platform::ui::style::px;
+    m_bar->setFixedHeight(px(kTitleBarHeight));
+    m_bar->layout()->setContentsMargins(px(6), 0, px(6), 0);
+    m_back->setFixedSize(px(36), px(36));
+    m_balance->setFixedSize(px(36), px(36));
+    m_title->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(18)));
+    const int side = px(kCodePoints);
+    m_card->setFixedSize(side + px(8), side + px(8));
+    m_card->layout()->setContentsMargins(px(4), px(4), px(4), px(4));
+    m_hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(15)));
+    m_linkLabel->setStyleSheet(QStringLiteral("font-size: %1px; padding: 0 %2px;").arg(px(12)).arg(px(16)));
 }

@@ -34,11 +34,12 @@ private:
     void scaleToSize();
 
     QString m_link;
+    QWidget *m_bar = nullptr;
     QPushButton *m_back = nullptr;
+    QWidget *m_balance = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     QFrame *m_card = nullptr;
     platform::ui::QrCodeView *m_code = nullptr;
     QLabel *m_linkLabel = nullptr;
-    double m_scale = 0.0;
 };

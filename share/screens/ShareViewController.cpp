@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "render/RenderPace.h"
 #include "render/RenderSession.h"
@@ -30,6 +31,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 
 #include <algorithm>
@@ -40,9 +42,6 @@ using platform::devLog;
 using platform::ui::AlertView;
 
 namespace {
-
-constexpr double kDesignWidth = 320.0;  // the layout is drawn for a phone's screen
-constexpr double kDesignHeight = 480.0;
 
 // Whether the render has an outcome, readable from the overlay's thread: 0 while it runs,
 // 1 when the video was made, 2 when it was not.
@@ -113,13 +112,17 @@ void ShareViewController::loadView()
     m_hint = layout.hintLabel;
     m_hintText = m_hint->text();
     addChannelButtons(layout.channelLayout);
+    m_titleBar = layout.titleBar;
+    m_titleLabel = layout.titleLabel;
+    m_previewCard = layout.previewCard;
+    m_spacers = {{layout.topSpace, 16}, {layout.hintSpace, 14}, {layout.channelSpace, 14}, {layout.bottomSpace, 22}};
     scaleToSize();
 }
 
-void ShareViewController::addChannelButtons(QBoxLayout *row)
+void ShareViewController::addChannelButtons(QBoxLayout *rows)
 {
     m_grid = new ShareChannelGrid(this);
-    row->addWidget(m_grid);
+    rows->addWidget(m_grid);
     for (std::size_t i = 0; i < m_channels.size(); ++i) {
         QPushButton *button = m_grid->add(*m_channels[i]);
         connect(button, &QPushButton::clicked, this, [this, i] { shareAction(int(i)); });
@@ -437,20 +440,27 @@ void ShareViewController::resizeEvent(QResizeEvent *event)
 
 void ShareViewController::scaleToSize()
 {
-    if (!backBtn)
+    if (!m_titleBar)
         return;
-    // The card and the channels grow with a larger screen; the title bar keeps its height.
-    const double scale = std::max(1.0, std::min(width() / kDesignWidth, (height() - 46.0) / (kDesignHeight - 46.0)));
-    if (std::abs(scale - m_scale) < 1e-6)
-        return;
-    m_scale = scale;
-    const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-    // Room for two rows of channels under the card on a phone.
-    auto *card = findChild<QWidget *>(QStringLiteral("previewCard"));
-    if (card)
-        card->setFixedSize(scaled(146), scaled(214));
-    if (m_grid)
-        m_grid->setScale(scale);
-    if (auto *hint = findChild<QLabel *>(QStringLiteral("hintLabel")))
-        hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(13)));
+    // The layout is a phone's; a larger device draws all of it as much larger as its other
+    // phone-sized screens, title bar and buttons included. Only the card gives way: to the
+    // rows of channels, and to a screen shorter than the design.
+    using platform::ui::style::px;
+    m_titleBar->setFixedHeight(px(46));
+    m_titleBar->layout()->setContentsMargins(px(6), 0, px(6), 0);
+    for (QPushButton *button : {backBtn, reStartBtn})
+        button->setFixedSize(px(36), px(36));
+    m_titleLabel->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(18)));
+    m_hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(13)));
+    int spaces = 0;
+    for (const auto &[spacer, points] : m_spacers) {
+        spacer->changeSize(px(10), px(points), QSizePolicy::Minimum, QSizePolicy::Expanding);
+        spaces += px(points);
+    }
+    m_grid->setScale(platform::ui::style::interfaceScale());
+    const int channels = m_grid->sizeHint().height();
+    const int rest = px(46) + spaces + m_hint->sizeHint().height() + channels;
+    const int cardHeight = std::clamp(height() - rest, px(100), px(252));
+    m_previewCard->setFixedSize(int(std::lround(cardHeight * 172.0 / 252.0)), cardHeight);
+    m_previewCard->layout()->setContentsMargins(px(6), px(6), px(6), px(6));
 }

@@ -19,6 +19,7 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class RenderOverlay;
 class RenderSession;
 class ShareChannelGrid;
@@ -143,7 +144,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void addChannelButtons(QBoxLayout *row);
+    void addChannelButtons(QBoxLayout *rows);
     void showAvailability(int index);
     void runChannel(int index);
     void showWaitingForLink(bool waiting);
@@ -157,12 +158,16 @@ private:
     AppServices m_services;
     std::optional<ExportResult> m_renderResult;
     bool m_picturesWereEmpty = false;
-    double m_scale = 0.0;
-    ShareChannelGrid *m_grid = nullptr;
+    ShareChannelGrid *m_grid = nullptr; // the channels' buttons and labels
     QLabel *m_hint = nullptr;
     QString m_hintText;
     std::optional<int> m_waitingForLink; // the channel that runs when the short link's answer comes
     bool m_toldNoShortLink = false;      // since the last link that came
+    // What scaleToSize() sizes, from the layout.
+    QWidget *m_titleBar = nullptr;
+    QWidget *m_titleLabel = nullptr;
+    QWidget *m_previewCard = nullptr;
+    std::vector<std::pair<QSpacerItem *, int>> m_spacers; // with their height on a phone
 
     // Owned, in the order they are made; they go in the reverse order: the overlay first (its
     // task looks at the render), then the render (writer, merge and export), and only then are
