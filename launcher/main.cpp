@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
+#include "launcher/AfterFirstPaint.h"
 #include "launcher/CommandLine.h"
 #include "launcher/DisplayScale.h"
+#include "launcher/ExitPoint.h"
+#include "launcher/LatePartsLoader.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/ApplicationInstance.h"
 #include "platform/foundation/Bundle.h"
@@ -83,7 +86,6 @@ int runMiravelt(int argc, char *argv[])
     miravelt_resources_init();
     // Before the first screen: texts and pictures are taken in the language set here.
     platform::setInterfaceLanguage(options.language.value_or(platform::interfaceLanguageFor(QLocale::system())));
-    QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12));
     platform::devLog(QStringLiteral("home: %1").arg(platform::HomeDirectory::path()));
 
@@ -97,10 +99,17 @@ int runMiravelt(int argc, char *argv[])
         std::fflush(stdout);
     }
 
-    LaunchScreenFactory screens;
-    AppDelegate delegate(screens);
+    // The media stack and the greeting's screens are loaded once the window is on screen.
+    LatePartsLoader &lateParts = *new LatePartsLoader;
+    LaunchScreenFactory screens(lateParts);
+    AppDelegate delegate(screens, lateParts);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
+    ExitPoint::watch(dynamic_cast<QWidget *>(delegate.viewController), lateParts);
+    AfterFirstPaint::call(delegate.window, [&lateParts] {
+        lateParts.load();
+        QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
+    });
     QObject::connect(&instance, &platform::ApplicationInstance::urlReceived, &instance,
                      [](const QUrl &url) { platform::Application::shared().openURL(url); });
     QObject::connect(&instance, &platform::ApplicationInstance::activationRequested, &instance, [&delegate] {

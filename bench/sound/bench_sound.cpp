@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/InterfaceSounds.h"
 #include "app/LaunchScreens.h"
+#include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioPlayer.h"
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     platform::HomeDirectory::setPath(home.path());
     NoScreens screens;
-    AppDelegate delegate(screens);
+    LinkedLateParts lateParts;
+    AppDelegate delegate(screens, lateParts);
     const QString sound = InterfaceSounds::pageSwitch();
 
     QElapsedTimer clock;

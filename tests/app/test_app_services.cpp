@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchScreens.h"
 #include "app/StatusTokens.h"
+#include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/AudioPlayer.h"
@@ -33,6 +34,7 @@ class AppServicesTest : public QObject
     Q_OBJECT
     QTemporaryDir m_home;
     NoScreens m_screens;
+    LinkedLateParts m_lateParts;
 
 private slots:
     void initTestCase() { platform::HomeDirectory::setPath(m_home.path()); }
@@ -40,7 +42,7 @@ private slots:
 
     void tokensAreStableDistinctHexDigests()
     {
-        AppDelegate first(m_screens);
+        AppDelegate first(m_screens, m_lateParts);
         first.initFlags();
         const QRegularExpression hex(QStringLiteral("^[0-9A-F]{32}$"));
         for (const QString &token : {first.undownloadFlag(), first.continueFlag(), first.finishedFlag()})
@@ -54,12 +56,12 @@ private slots:
         QCOMPARE(first.undownloadFlag(), first.MD5(salt + QStringLiteral("+-1")));
         QCOMPARE(first.finishedFlag(), first.MD5(salt + QStringLiteral("+1")));
 
-        AppDelegate again(m_screens);
+        AppDelegate again(m_screens, m_lateParts);
         again.initFlags();
         QCOMPARE(again.finishedFlag(), first.finishedFlag());
 
         platform::Settings::instance().setValue("token-salt", QStringLiteral("another salt of thirty-four chars!"));
-        AppDelegate salted(m_screens);
+        AppDelegate salted(m_screens, m_lateParts);
         salted.initFlags();
         QVERIFY(salted.undownloadFlag() != first.undownloadFlag());
         QVERIFY(salted.continueFlag() != first.continueFlag());
@@ -121,13 +123,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        AppDelegate delegate(m_screens);
+        AppDelegate delegate(m_screens, m_lateParts);
         QCOMPARE(delegate.MD5(text), digest);
     }
 
     void networkStatus()
     {
-        AppDelegate delegate(m_screens);
+        AppDelegate delegate(m_screens, m_lateParts);
         platform::Settings::instance().setValue("probe-host", QStringLiteral("127.0.0.1"));
         QCOMPARE(delegate.GetCurNet(), 2);
         platform::Settings::instance().setValue("probe-host", QString());
@@ -136,7 +138,7 @@ private slots:
 
     void soundEffects()
     {
-        AppDelegate delegate(m_screens);
+        AppDelegate delegate(m_screens, m_lateParts);
         QTemporaryDir dir;
         // Two real sound files: a short tone written by the test.
         auto writeTone = [&](const QString &name) {
@@ -174,7 +176,7 @@ private slots:
 
     void audioSettings()
     {
-        AppDelegate delegate(m_screens);
+        AppDelegate delegate(m_screens, m_lateParts);
         delegate.initAudioSettings();
         const auto &session = platform::AudioSession::shared();
         QVERIFY(session.isActive());

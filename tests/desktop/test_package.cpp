@@ -1,5 +1,5 @@
 // The Debian package as a user gets it: unpacked with dpkg -x into a root of its own, the
-// program it holds runs a short script from there.
+// program it holds runs a short script from there, into the screens of its late parts.
 
 #include "support_desktop.h"
 
@@ -52,6 +52,7 @@ private slots:
     void holdsTheApplicationOnly()
     {
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/bin/miravelt"))));
+        QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/lib/miravelt/libmiravelt-late.so"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/applications/miravelt.desktop"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/icons/hicolor/48x48/apps/miravelt.png"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/man/man1/miravelt.1.gz"))));
@@ -72,10 +73,14 @@ private slots:
         const QString script = work.filePath(QStringLiteral("menu.mvs"));
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // The theme browser comes with the late parts, which the program finds beside it.
         file.write("wait-screen AppStartController 10\n"
                    "tap gotoMainViewBtn\n"
                    "wait-screen ViewController 10\n"
                    "screenshot menu\n"
+                   "pause 3.2\n" // the splash picture fades
+                   "tap startBtn\n"
+                   "wait-screen ThemeViewController 20\n"
                    "quit\n");
         file.close();
         AppProcess app;

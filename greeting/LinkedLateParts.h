@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/LatePartsHolder.h"
+#include "greeting/GreetingParts.h"
+
+// The late parts of a program that links them (the tests): there at once.
+class LinkedLateParts : public LatePartsHolder
+{
+public:
+    LinkedLateParts() { loaded(&m_media, &m_screens); }
+
+private:
+    EngineMediaStack m_media;
+    ChainScreens m_screens;
+};
