@@ -1,7 +1,5 @@
 #include "app/Greeting.h"
 
-#include "platform/foundation/HomeDirectory.h"
-
 namespace {
 void empty(std::initializer_list<const platform::PictureListPtr *> lists)
 {
@@ -20,11 +18,6 @@ void Greeting::createPictureLists()
     accessoryPictures = std::make_shared<platform::PictureList>();
     readyPictures = std::make_shared<platform::PictureList>();
     headFramePictures = std::make_shared<platform::PictureList>();
-}
-
-QString Greeting::voiceFilePath()
-{
-    return platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("tmp_audio.caf")});
 }
 
 void Greeting::emptyForNewGreeting()

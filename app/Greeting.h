@@ -18,7 +18,7 @@
 //   frame picker    nPicFrameIndex, framePictures (emptied, then filled in file order)
 //   capture         headPictures (appended from the capture queue; the list is locked)
 //   composer        accessoryPictures, then headFramePictures and readyPictures (composition);
-//                   the voice goes to voiceFilePath()
+//                   the voice goes to HomePaths::voiceFile()
 //   share screen    reads readyPictures and the voice; writes finalVideoName, shareVideoURL, smsMsg
 //
 // The lists are created once and emptied in place by the steps below, named after the
@@ -37,15 +37,13 @@ public:
     qint32 nPicFrameIndex = 0; // frame number on the frame picker's pages (informative)
 
     // --- the five picture lists ----------------------------------------------------------
-    platform::PictureListPtr headPictures;      // head frames in capture order, 320 x 480
+    platform::PictureListPtr headPictures;      // head frames in capture order, at the video's size
     platform::PictureListPtr framePictures;     // the chosen frame's picture sequence
     platform::PictureListPtr accessoryPictures; // the placed accessory's picture sequence
     platform::PictureListPtr readyPictures;     // the final pictures of the video
     platform::PictureListPtr headFramePictures; // head frames under the frame pictures
 
     // --- voice, video and sharing --------------------------------------------------------
-    // <home>/Library/Caches/tmp_audio.caf: recorded by the composer, read by the share screen.
-    static QString voiceFilePath();
     QString finalVideoName;               // 32 uppercase hexadecimal digits + ".mp4"
     std::optional<QString> shareVideoURL; // the (shortened) link of the uploaded video
     std::optional<QString> smsMsg;        // the blessing text offered with the link

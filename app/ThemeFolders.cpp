@@ -1,6 +1,6 @@
 #include "app/ThemeFolders.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 
 #include <QDir>
@@ -34,14 +34,9 @@ QString themeName(const QString &thumbnailName)
     return name;
 }
 
-QString themeRoot()
-{
-    return platform::HomeDirectory::appending({QStringLiteral("Library/Caches/themes")});
-}
-
 FolderMap listSubfolders(const QString &themeName, const QString &resourceFolder)
 {
-    const QString folder = themeRoot() + QLatin1Char('/') + QStringLiteral("%1/%2").arg(themeName, resourceFolder);
+    const QString folder = HomePaths::themeRoot() + QLatin1Char('/') + QStringLiteral("%1/%2").arg(themeName, resourceFolder);
     FolderMap map;
     for (const QString &entry : listing(folder)) {
         const QString entryPath = folder + QLatin1Char('/') + entry;
@@ -58,7 +53,7 @@ FolderMap listSubfolders(const QString &themeName, const QString &resourceFolder
 
 FolderMap listMusic(const QString &themeName)
 {
-    const QString folder = themeRoot() + QLatin1Char('/') + QStringLiteral("%1/音乐").arg(themeName);
+    const QString folder = HomePaths::themeRoot() + QLatin1Char('/') + QStringLiteral("%1/音乐").arg(themeName);
     FolderMap map;
     for (const QString &entry : listing(folder)) {
         platform::devLog(entry);
@@ -69,8 +64,7 @@ FolderMap listMusic(const QString &themeName)
 
 void clearDataFolder()
 {
-    const QString dataFolder = platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"),
-                                                                   QStringLiteral("data")});
+    const QString dataFolder = HomePaths::downloads();
     // The whole list first, then the removals: a removed folder takes its contents with it,
     // and the later entries inside it are logged as failures.
     QStringList relativePaths;

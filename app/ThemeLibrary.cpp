@@ -3,6 +3,7 @@
 #include "app/NetworkStatus.h"
 #include "app/ThemeArchive.h"
 #include "app/ThemeFolders.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProgressSink.h"
 #include "platform/foundation/Settings.h"
@@ -157,7 +158,7 @@ void ThemeLibrary::OnHTTPFileComplete(HTTPFileManager *, platform::HTTPRequest *
 {
     platform::devLog(QStringLiteral("OnHTTPFileComplete"));
     platform::devLog(QStringLiteral("path = %1").arg(path));
-    const QString root = ThemeFolders::themeRoot();
+    const QString root = HomePaths::themeRoot();
     platform::devLog(root);
 
     switch (ThemeArchive::unpack(path, root)) {

@@ -1,10 +1,14 @@
 #include "capture/HeadFrameCapture.h"
 
+#include "app/shared/VideoFormat.h"
+#include "capture/FaceFitSetting.h"
+#include "capture/HeadFrameFit.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/CaptureSession.h"
+#include "platform/media/PictureArena.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +17,7 @@ using platform::CaptureDevice;
 using platform::ImageOrientation;
 
 HeadFrameCapture::HeadFrameCapture(platform::PictureListPtr headPictures, QObject *parent)
-    : QObject(parent), headPictures(std::move(headPictures))
+    : QObject(parent), headPictures(std::move(headPictures)), m_fitEnabled(FaceFitSetting::isOn())
 {
 }
 
@@ -43,6 +47,11 @@ void HeadFrameCapture::setupCaptureSession()
     m_output = std::make_shared<platform::CaptureVideoDataOutput>();
     m_session->addOutput(m_output);
     m_output->setSampleBufferDelegate(this, m_queue.get());
+    m_fitRestart = true; // a new session's face is looked for afresh
+    {
+        std::lock_guard lock(m_fitMutex);
+        m_keptCuts.clear();
+    }
     m_session->startRunning();
     // Every appearance starts the count display over.
     setShownRemaining(kHeadFrameLimit);
@@ -51,6 +60,7 @@ void HeadFrameCapture::setupCaptureSession()
 bool HeadFrameCapture::useCamera(bool front)
 {
     m_front = front;
+    m_fitRestart = true; // another camera, another picture of the face
     avCaptureDevice = front ? getFrontCamera() : getRearCamera();
     if (!avCaptureDevice) {
         platform::devLog(front ? QStringLiteral("Failed to get valide front capture device")
@@ -144,14 +154,19 @@ void HeadFrameCapture::teardownSession()
     input.reset();
     m_output.reset();
     m_queue.reset();
+    // Head frames kept from now on share no memory with earlier ones, which the greeting may
+    // drop meanwhile.
+    m_arena.reset();
     ++m_sessionGeneration;
 }
 
-ImageOrientation HeadFrameCapture::imageOrientation() const
+ImageOrientation HeadFrameCapture::imageOrientation() const { return orientationFor(m_front, m_mounting); }
+
+ImageOrientation HeadFrameCapture::orientationFor(bool frontCamera, CaptureDevice::Mounting mounting)
 {
-    if (m_mounting == CaptureDevice::Mounting::Phone)
-        return m_front ? ImageOrientation::LeftMirrored : ImageOrientation::Right;
-    return m_front ? ImageOrientation::UpMirrored : ImageOrientation::Up;
+    if (mounting == CaptureDevice::Mounting::Phone)
+        return frontCamera ? ImageOrientation::LeftMirrored : ImageOrientation::Right;
+    return frontCamera ? ImageOrientation::UpMirrored : ImageOrientation::Up;
 }
 
 platform::CaptureDevicePtr HeadFrameCapture::getFrontCamera()
@@ -181,32 +196,132 @@ QImage HeadFrameCapture::imageWithImageSimple(const QImage &image, QSize size)
     return platform::stretchedImage(image, size);
 }
 
-QImage HeadFrameCapture::headFrame(const QImage &picture, bool frontCamera, CaptureDevice::Mounting mounting)
+QImage HeadFrameCapture::headFrame(const QImage &picture, bool frontCamera, CaptureDevice::Mounting mounting, QImage canvas)
 {
-    const QSize size(kHeadFrameWidth, kHeadFrameHeight);
+    const QSize size = VideoFormat::size();
     if (mounting == CaptureDevice::Mounting::Phone) {
         const ImageOrientation tag = frontCamera ? ImageOrientation::LeftMirrored : ImageOrientation::Right;
-        return platform::orientedStretchedImage(picture, tag, picture.rect(), size);
+        return platform::orientedStretchedImage(picture, tag, picture.rect(), size, std::move(canvas));
     }
     QRect region = picture.rect();
     if (picture.width() > picture.height()) {
-        const int width = std::max(1, int(std::lround(picture.height() * double(kHeadFrameWidth) / kHeadFrameHeight)));
+        const int width = std::max(1, int(std::lround(picture.height() * double(VideoFormat::kWidth) / VideoFormat::kHeight)));
         region = QRect((picture.width() - width) / 2, 0, width, picture.height());
     }
     return platform::orientedStretchedImage(picture, frontCamera ? ImageOrientation::UpMirrored : ImageOrientation::Up,
-                                            region, size);
+                                            region, size, std::move(canvas));
+}
+
+QRectF HeadFrameCapture::plainRegion(QSize picture, bool frontCamera, CaptureDevice::Mounting mounting)
+{
+    if (mounting == CaptureDevice::Mounting::Phone)
+        return QRectF(QPointF(0, 0), QSizeF(picture.transposed()));
+    if (picture.width() <= picture.height())
+        return QRectF(QPointF(0, 0), QSizeF(picture));
+    // The centred 2:3 region of headFrame(), where the tag shows it.
+    const int width = std::max(1, int(std::lround(picture.height() * double(VideoFormat::kWidth) / VideoFormat::kHeight)));
+    const int left = (picture.width() - width) / 2;
+    return QRectF(frontCamera ? picture.width() - left - width : left, 0, width, picture.height());
+}
+
+QImage HeadFrameCapture::fittedHeadFrame(const QImage &picture, ImageOrientation orientation, const QRectF &region,
+                                         QImage canvas)
+{
+    return platform::orientedRegionImage(picture, orientation, region, VideoFormat::size(),
+                                         std::move(canvas));
+}
+
+QImage HeadFrameCapture::nextHeadFrameCanvas()
+{
+    if (!m_arena)
+        m_arena = platform::PictureArena::create(VideoFormat::size(), kHeadFrameLimit);
+    // Past the limit (a start after 70 keeps one more), ordinary memory.
+    return m_arena ? m_arena->newPicture() : QImage();
+}
+
+void HeadFrameCapture::setFaceFitEnabled(bool on)
+{
+    if (m_fitEnabled.exchange(on) == on)
+        return;
+    m_fitRestart = true;
+    if (!on)
+        publishFitRegion(std::nullopt);
+}
+
+void HeadFrameCapture::setFramePictures(const QList<QImage> &pictures)
+{
+    std::lock_guard lock(m_fitMutex);
+    m_framePictures = pictures;
+    m_framePicturesChanged = true;
+}
+
+std::optional<QRectF> HeadFrameCapture::fitRegion() const
+{
+    std::lock_guard lock(m_fitMutex);
+    return m_fitRegion;
+}
+
+QList<HeadFrameCapture::KeptCut> HeadFrameCapture::keptCuts() const
+{
+    std::lock_guard lock(m_fitMutex);
+    return m_keptCuts;
+}
+
+void HeadFrameCapture::publishFitRegion(const std::optional<QRectF> &region)
+{
+    {
+        std::lock_guard lock(m_fitMutex);
+        if (m_fitRegion == region)
+            return;
+        m_fitRegion = region;
+    }
+    platform::MainQueue::async(this, [this] { emit fitRegionChanged(); });
+}
+
+std::optional<QRectF> HeadFrameCapture::fitPicture(const QImage &picture, bool front, CaptureDevice::Mounting mounting,
+                                                   qint64 timestampUs)
+{
+    if (m_framePicturesChanged.exchange(false) || !m_fit) {
+        std::lock_guard lock(m_fitMutex);
+        m_fit = std::make_unique<HeadFrameFit>(m_framePictures, VideoFormat::size());
+    }
+    if (m_fitRestart.exchange(false))
+        m_fit->restart();
+    m_lastFitUs = timestampUs;
+    const std::optional<QRectF> region =
+        m_fit->follow(picture, orientationFor(front, mounting), plainRegion(picture.size(), front, mounting), timestampUs);
+    if (m_fitEnabled) // not switched off meanwhile
+        publishFitRegion(region);
+    return region;
 }
 
 void HeadFrameCapture::captureOutput(platform::CaptureVideoDataOutput &, const platform::SampleBuffer &sampleBuffer,
                                      platform::CaptureConnection &connection)
 {
-    if (!bStartRecord)
+    const bool front = m_front;
+    const CaptureDevice::Mounting mounting = m_mounting;
+    const qint64 timestampUs = sampleBuffer.presentationTimeUs;
+    if (!bStartRecord) {
+        // The live picture shows the fit before filming too, followed as often as frames are kept.
+        const bool due = m_lastFitUs < 0 || timestampUs < m_lastFitUs ||
+                         timestampUs - m_lastFitUs >= qint64(kMinFrameDuration * 1e6);
+        if (m_fitEnabled && due)
+            fitPicture(imageFromSampleBuffer(sampleBuffer), front, mounting, timestampUs);
         return;
+    }
     platform::devLog(QStringLiteral("正在录制"));
     connection.setVideoMinFrameDuration(kMinFrameDuration);
 
     const QImage picture = imageFromSampleBuffer(sampleBuffer);
-    const qsizetype count = headPictures->append(headFrame(picture, m_front, m_mounting));
+    const std::optional<QRectF> cut = m_fitEnabled ? fitPicture(picture, front, mounting, timestampUs) : std::nullopt;
+    QImage canvas = nextHeadFrameCanvas();
+    const QImage head = cut ? fittedHeadFrame(picture, orientationFor(front, mounting), *cut, std::move(canvas))
+                            : headFrame(picture, front, mounting, std::move(canvas));
+    {
+        std::lock_guard lock(m_fitMutex);
+        m_keptCuts.append({timestampUs, cut});
+    }
+    const qsizetype count = headPictures->append(head);
     if (count >= kHeadFrameLimit) {
         // Off at once, so that the next frame on this queue is dropped; the rest of the stop
         // belongs to the main thread.

@@ -7,18 +7,24 @@
 #include "platform/media/PictureOrientation.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace platform {
 class CaptureSession;
+class PictureArena;
 class SerialQueue;
 class Timer;
 } // namespace platform
+
+class HeadFrameFit;
 
 // The capture screen's camera work, without widgets: the camera session and its input, the
 // capture flag, the head frames kept from the camera, the 70-frame limit and the count
@@ -37,7 +43,11 @@ class Timer;
 //   releaseVars:        releaseVars() here, then the screen empties accessoryPictures and
 //                       readyPictures
 //   live picture:       platform::ui::CapturePreviewView on session(), turned by
-//                       imageOrientation()
+//                       imageOrientation(), cut as fitRegion() says (fitRegionChanged)
+//
+// The face fit (on unless the setting or the user's last choice says otherwise) cuts each
+// head frame so that the face fills the opening of the frame's pictures (setFramePictures);
+// until a face has been found, and with the fit off, the head frames are the plain ones.
 //
 // Everything runs on the main thread except the frame handler, which runs on the capture
 // queue "myQueue"; the flag is atomic and the head-frame list has its own lock.
@@ -46,8 +56,6 @@ class HeadFrameCapture : public QObject, public platform::SampleBufferDelegate
     Q_OBJECT
 public:
     static constexpr int kHeadFrameLimit = 70;
-    static constexpr int kHeadFrameWidth = 320;
-    static constexpr int kHeadFrameHeight = 480;
     static constexpr double kMinFrameDuration = 1.0 / 8; // at most 8 kept frames a second
     static constexpr double kFrameDisplayInterval = 0.05;
     static constexpr const char *kQueueLabel = "myQueue";
@@ -97,11 +105,36 @@ public:
     static QImage imageFromSampleBuffer(const platform::SampleBuffer &buffer);
     // The picture stretched over a new canvas of the size.
     static QImage imageWithImageSimple(const QImage &image, QSize size);
-    // One camera picture as a 320 × 480 head frame: upright, mirrored for the front camera.
+    // One camera picture as a head frame at the video's size: upright, mirrored for the front camera.
     // A phone-mounted sensor's buffer is turned by its orientation tag (6, the transpose, for
     // the front camera; 3, a quarter turn clockwise, for the rear one) and stretched. An upright
     // landscape picture gives its centred 2:3 region, so the face keeps its proportions.
-    static QImage headFrame(const QImage &picture, bool frontCamera, platform::CaptureDevice::Mounting mounting);
+    // Drawn into `canvas` when one of the head frame's size is given.
+    static QImage headFrame(const QImage &picture, bool frontCamera, platform::CaptureDevice::Mounting mounting,
+                            QImage canvas = QImage());
+
+    // The face fit, switched on the main thread; switched on again, it looks for the face afresh.
+    void setFaceFitEnabled(bool on);
+    bool isFaceFitEnabled() const { return m_fitEnabled; }
+    // The frame's pictures, whose opening the fit aims the face at.
+    void setFramePictures(const QList<QImage> &pictures);
+    // The cut of the camera picture the fit chose last (displayed coordinates: upright,
+    // mirrored for the front camera); none for the plain head frame.
+    std::optional<QRectF> fitRegion() const;
+    // The cut of each head frame kept in this session, with its picture's time.
+    struct KeptCut
+    {
+        qint64 timestampUs = 0;
+        std::optional<QRectF> region; // none: the plain head frame
+    };
+    QList<KeptCut> keptCuts() const;
+
+    // The plain head frame's cut of a picture of that stored size, in displayed coordinates.
+    static QRectF plainRegion(QSize picture, bool frontCamera, platform::CaptureDevice::Mounting mounting);
+    static platform::ImageOrientation orientationFor(bool frontCamera, platform::CaptureDevice::Mounting mounting);
+    // The head frame cut from the region of the picture as shown under the tag.
+    static QImage fittedHeadFrame(const QImage &picture, platform::ImageOrientation orientation, const QRectF &region,
+                                  QImage canvas = QImage());
 
     // Called on the capture queue for every camera frame.
     void captureOutput(platform::CaptureVideoDataOutput &output, const platform::SampleBuffer &sampleBuffer,
@@ -111,12 +144,20 @@ signals:
     // Capture went off, by the capture button or by the limit; on the main thread.
     void captureStopped();
     void frameLabelTextChanged(const QString &text);
+    // fitRegion() changed; on the main thread.
+    void fitRegionChanged();
 
 private:
     void updateFrameDisplay();
     void setShownRemaining(int remaining);
     bool dropTimer(); // whether it was still running
     void teardownSession();
+    // On the capture queue: the fit's cut for the picture, made known to the live picture.
+    std::optional<QRectF> fitPicture(const QImage &picture, bool front, platform::CaptureDevice::Mounting mounting,
+                                     qint64 timestampUs);
+    void publishFitRegion(const std::optional<QRectF> &region);
+    // On the capture queue: memory for the next head frame, beside the session's others.
+    QImage nextHeadFrameCanvas();
 
     platform::PictureListPtr headPictures;
     std::atomic<bool> bStartRecord{false};
@@ -131,4 +172,15 @@ private:
     QPointer<platform::Timer> timer;
     int m_shownRemaining = kHeadFrameLimit;
     std::atomic<quint64> m_sessionGeneration{0};
+    std::shared_ptr<platform::PictureArena> m_arena; // the session's head frames; on the queue
+
+    std::atomic<bool> m_fitEnabled{true};
+    std::atomic<bool> m_fitRestart{true};
+    std::atomic<bool> m_framePicturesChanged{false};
+    std::unique_ptr<HeadFrameFit> m_fit; // on the capture queue only
+    qint64 m_lastFitUs = -1;             // on the capture queue only
+    mutable std::mutex m_fitMutex;       // guards what follows
+    QList<QImage> m_framePictures;
+    std::optional<QRectF> m_fitRegion;
+    QList<KeptCut> m_keptCuts;
 };

@@ -2,6 +2,8 @@
 
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
+#include "app/shared/VideoFormat.h"
+#include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/foundation/DeviceFacts.h"
@@ -53,6 +55,7 @@ void TakePhotoViewController::loadView()
     flashBtn = layout.flashBtn;
     okBtn = layout.okBtn;
     backBtn = layout.backBtn;
+    faceFitBtn = layout.faceFitBtn;
     frameIndexBtn = layout.frameIndexBtn;
     frameLabel = layout.frameLabel;
     actIndicator = layout.actIndicator;
@@ -77,6 +80,8 @@ void TakePhotoViewController::loadView()
     changeCameraBtn->setImage(bundlePicture("btn_camera.png"));
     changeCameraBtn->setImage(bundlePicture("btn_camera_on.png"), platform::ui::Button::State::Selected);
     okBtn->setImage(bundlePicture("btn_next.png"));
+    faceFitBtn->setImage(bundlePicture("btn_facefit.png"));
+    faceFitBtn->setImage(bundlePicture("btn_facefit_on.png"), platform::ui::Button::State::Selected);
     // The badge behind the count takes no taps.
     frameIndexBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
     frameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -87,6 +92,7 @@ void TakePhotoViewController::loadView()
     describe(captureBtn, tr("拍摄"), tr("开始或停止拍摄头像，最多70帧"));
     describe(changeCameraBtn, tr("切换摄像头"), tr("在前置和后置摄像头之间切换"));
     describe(okBtn, tr("下一步"), tr("用拍好的头像制作祝福"));
+    describe(faceFitBtn, tr("对准相框"), tr("打开或关闭：把拍到的脸自动放进相框的空位"));
     describe(frameIndexBtn, tr("剩余帧数"), tr("还能拍摄的帧数"));
     frameLabel->setAccessibleName(tr("剩余帧数"));
 
@@ -95,6 +101,11 @@ void TakePhotoViewController::loadView()
     connect(captureBtn, &QPushButton::clicked, this, [this] { captureVideoAction(captureBtn); });
     connect(changeCameraBtn, &QPushButton::clicked, this, [this] { changeCameraAction(changeCameraBtn); });
     connect(okBtn, &QPushButton::clicked, this, [this] { nextStepAction(okBtn); });
+    connect(faceFitBtn, &QPushButton::clicked, this, [this] { faceFitAction(faceFitBtn); });
+    // The live picture shows the head frames' cut: what is kept is what is seen.
+    connect(m_capture, &HeadFrameCapture::fitRegionChanged, this, [this] {
+        livePictureView->setCut(m_capture->fitRegion(), VideoFormat::size());
+    });
     connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
     connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);
 }
@@ -118,11 +129,14 @@ void TakePhotoViewController::initFlags()
     flashBtn->hide();
     captureBtn->setSelected(false);
     changeCameraBtn->setSelected(false);
+    faceFitBtn->setSelected(m_capture->isFaceFitEnabled());
 }
 
 void TakePhotoViewController::loadFrameGifAnimation()
 {
-    frameImageView->setAnimationImages(m_services.greeting.framePictures->snapshot());
+    const QList<QImage> pictures = m_services.greeting.framePictures->snapshot();
+    m_capture->setFramePictures(pictures);
+    frameImageView->setAnimationImages(pictures);
     frameImageView->setAnimationDuration(kFrameAnimationSeconds);
     frameImageView->setAnimationRepeatCount(0);
     frameImageView->startAnimating();
@@ -141,7 +155,7 @@ void TakePhotoViewController::setupCaptureSession()
     livePictureView->show();
     livePictureView->raise();
     for (QWidget *control : std::initializer_list<QWidget *>{frameImageView, captureBtn, flashBtn, frameIndexBtn,
-                                                              frameLabel, changeCameraBtn})
+                                                              frameLabel, changeCameraBtn, faceFitBtn})
         control->raise();
     frameLabel->setText(m_capture->frameLabelText());
     okBtn->hide();
@@ -174,6 +188,16 @@ void TakePhotoViewController::captureVideoAction(QObject *)
         okBtn->raise();
         m_capture->startAVconnection();
     }
+}
+
+void TakePhotoViewController::faceFitAction(QObject *)
+{
+    InterfaceSounds::playPageSwitch(m_services.sounds);
+    const bool on = !faceFitBtn->isSelected();
+    faceFitBtn->setSelected(on);
+    m_capture->setFaceFitEnabled(on);
+    FaceFitSetting::remember(on);
+    platform::devLog(on ? QStringLiteral("face fit: 打开") : QStringLiteral("face fit: 关闭"));
 }
 
 void TakePhotoViewController::backAction(QObject *)

@@ -40,6 +40,7 @@ public:
     platform::ui::Button *flashBtn = nullptr;          // selected while the torch is on
     platform::ui::Button *okBtn = nullptr;             // the next step; shown once filming started
     platform::ui::Button *backBtn = nullptr;
+    platform::ui::Button *faceFitBtn = nullptr;        // selected while the face fit is on
     QPushButton *frameIndexBtn = nullptr;              // the badge behind the count
     QLabel *frameLabel = nullptr;                      // frames that may still be kept
     platform::ui::BusyIndicator *actIndicator = nullptr;
@@ -53,6 +54,8 @@ public:
     void changeCameraAction(QObject *sender);
     void flashAction(QObject *sender);
     void captureVideoAction(QObject *sender);
+    // Turns the face fit on or off, and remembers the choice.
+    void faceFitAction(QObject *sender);
     void backAction(QObject *sender);
     // Opens the composer; with no head frame or no frame picture it stays and says why.
     void nextStepAction(QObject *sender);

@@ -1,5 +1,6 @@
 #include "composer/FrameComposition.h"
 
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 
 #include <QPainter>
@@ -166,7 +167,7 @@ void FrameComposition::combineReadyImage()
 
 QImage FrameComposition::addImage(const QImage &head, const QImage &frame) const
 {
-    const QSizeF size(kHeadFrameWidth, kHeadFrameHeight);
+    const QSizeF size(VideoFormat::size());
     QImage canvas = canvasWithPicture(size, head);
     if (!frame.isNull()) {
         QPainter painter(&canvas);
@@ -178,7 +179,7 @@ QImage FrameComposition::addImage(const QImage &head, const QImage &frame) const
 
 QImage FrameComposition::stretchedFrame(const QImage &frame) const
 {
-    return canvasWithPicture(QSizeF(kHeadFrameWidth, kHeadFrameHeight), frame);
+    return canvasWithPicture(QSizeF(VideoFormat::size()), frame);
 }
 
 // Same pixels as addImage(head, frame) when stretchedFrame = stretchedFrame(frame):
@@ -186,7 +187,7 @@ QImage FrameComposition::stretchedFrame(const QImage &frame) const
 // unscaled blends exactly what the stretched draw would have blended.
 QImage FrameComposition::composeHeadFrame(const QImage &head, const QImage &stretchedFrame) const
 {
-    QImage canvas = canvasWithPicture(QSizeF(kHeadFrameWidth, kHeadFrameHeight), head);
+    QImage canvas = canvasWithPicture(QSizeF(VideoFormat::size()), head);
     if (!stretchedFrame.isNull()) {
         QPainter painter(&canvas);
         prepare(painter);

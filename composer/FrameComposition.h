@@ -62,7 +62,7 @@ public:
     // i mod A, so the accessory view is left showing picture (max(HF, A) - 1) mod A.
     void combineReadyImage();
 
-    // A 320 x 480 canvas with the head stretched over it and the frame stretched on top.
+    // A canvas of the video's size with the head stretched over it and the frame stretched on top.
     QImage addImage(const QImage &head, const QImage &frame) const;
     // picture (the one the accessory view shows) turned by the placement's rotation (not its
     // scale), on a canvas just large enough to hold the placement's untransformed size turned.
@@ -72,9 +72,6 @@ public:
     // base stretched over the frame view's size, with turned stretched into the accessory's
     // frame relative to the frame view (nothing drawn without an accessory).
     QImage accessoryAddImage(const QImage &base, const QImage &turned) const;
-
-    static constexpr int kHeadFrameWidth = 320;
-    static constexpr int kHeadFrameHeight = 480;
 
 private:
     QImage composeHeadFrame(const QImage &head, const QImage &stretchedFrame) const;

@@ -20,6 +20,8 @@ void VoiceAndMusic::initAudioSession() { nSecondTime = kCountdownStart; }
 
 bool VoiceAndMusic::isRecording() const { return m_recorder && m_recorder->isRecording(); }
 
+bool VoiceAndMusic::hasVoice() const { return platform::soundFileDuration(m_voicePath).value_or(0.0) > 0.0; }
+
 void VoiceAndMusic::startRecord()
 {
     if (m_bgPlayer && !m_bgPlayer->isPlaying())
@@ -41,15 +43,23 @@ void VoiceAndMusic::startRecord()
     if (!m_recorder) {
         platform::devLog(QStringLiteral("ERROR : ") + error);
     } else {
-        connect(m_recorder.get(), &platform::AudioRecorder::inputFailed, this,
-                [](const QString &why) { platform::devLog(QStringLiteral("ERROR : ") + why); });
+        connect(m_recorder.get(), &platform::AudioRecorder::failed, this,
+                [this](platform::RecordingFailure reason, const QString &why) {
+                    platform::devLog(QStringLiteral("ERROR : ") + why);
+                    endFailedRecording(reason);
+                });
         if (!m_recorder->prepareToRecord())
             platform::devLog(QStringLiteral("Failed"));
         m_recorder->setMeteringEnabled(true);
         if (!m_recorder->record())
             platform::devLog(QStringLiteral("Failed"));
     }
-    emit recordingChanged(isRecording());
+    if (!isRecording()) {
+        // Nowhere to record to: said at once, no countdown.
+        endFailedRecording(platform::RecordingFailure::CannotWrite);
+        return;
+    }
+    emit recordingChanged(true);
 
     if (!m_timer) {
         m_timer = platform::Timer::scheduled(kLevelInterval, true, [this] { getNumber(); }, this);
@@ -121,6 +131,19 @@ void VoiceAndMusic::abandonRecording()
     platform::devLog(QStringLiteral("recording abandoned"));
     deleteRecordAudio();
     emit recordingChanged(false);
+}
+
+void VoiceAndMusic::endFailedRecording(platform::RecordingFailure reason)
+{
+    drop(m_recordTimer);
+    drop(m_timer);
+    nSecondTime = kCountdownStart;
+    setLevel(0.0f);
+    emit countdownTitleChanged(countdownTitle(kCountdownStart - 1));
+    emit recordingChanged(false);
+    if (platform::soundFileDuration(m_voicePath).value_or(0.0) <= kShortestKept)
+        deleteRecordAudio();
+    emit recorderFailed(reason);
 }
 
 void VoiceAndMusic::deleteRecordAudio()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include "platform/foundation/Timer.h"
+#include "platform/media/AudioInput.h"
 
 #include <QPointer>
 #include <QString>
@@ -42,7 +43,8 @@ public:
     void initAudioSession();
 
     // Starts a recording: the music resumes, the voice playback stops, the file is
-    // overwritten, the countdown and the level refresh start with a tick at once.
+    // overwritten, the countdown and the level refresh start with a tick at once. A recorder
+    // that cannot start (or whose input fails later) ends it as recorderFailed says.
     void startRecord();
     // Stops the recording and both timers; a file of 3.0 s or less (or none) is deleted and
     // recordingTooShort sent.
@@ -66,6 +68,8 @@ public:
     void stopVoicePlayback();
 
     bool isRecording() const;
+    // The voice file holds sound: what the next step needs.
+    bool hasVoice() const;
     int nSecondTime = kCountdownStart;
     QString audioPath;
     float level() const { return m_level; }
@@ -86,9 +90,14 @@ signals:
     void levelChanged(float level);
     void recordingTooShort();
     void recordingChanged(bool recording);
+    // The recorder could not start, or its input failed: the recording has ended, both timers
+    // are gone, the countdown shows its idle title again, and the voice file is left only
+    // when what was recorded before the failure is long enough to keep.
+    void recorderFailed(platform::RecordingFailure reason);
 
 private:
     void setLevel(float level);
+    void endFailedRecording(platform::RecordingFailure reason);
     static void drop(QPointer<platform::Timer> &timer);
 
     QString m_voicePath;

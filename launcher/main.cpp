@@ -18,6 +18,7 @@
 #include "resources/ResourcesInit.h"
 #include "screens/LaunchScreenFactory.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowScale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,22 +29,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
 int runMiravelt(int argc, char *argv[])
 {
+    platform::Log::holdQtMessages(); // Qt speaks as it starts, before the log has its home
     chooseDisplayPlatform();
     platform::ignoreFileSizeLimitSignal();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
-    const std::vector<std::string> rawArguments(argv, argv + argc); // before Qt takes its own out
-    DisplayScale::applyArgument(rawArguments);
     auto application = std::make_unique<QApplication>(argc, argv);
-    DisplayScale::forgetEnvironment();
     QApplication::setApplicationName(QStringLiteral("miravelt"));
     QApplication::setApplicationVersion(QStringLiteral(MIRAVELT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("miravelt"));
@@ -51,11 +48,9 @@ int runMiravelt(int argc, char *argv[])
     CommandLine options;
     if (const auto exitCode = options.parse(QApplication::arguments()))
         return *exitCode;
-    if (const auto fit = DisplayScale::neededFit(platform::DeviceFacts::current().screenPoints())) {
-        application.reset();
-        DisplayScale::restartWith(rawArguments, *fit);
-        return 1;
-    }
+    // Before the window is made: it is drawn at this size from the start.
+    platform::ui::WindowScale::setFactor(
+        options.scale.value_or(DisplayScale::neededFit(platform::DeviceFacts::current().screenPoints()).value_or(1.0)));
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);

@@ -1,12 +1,13 @@
 #include "notices/CheckVersionController.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +22,6 @@ using platform::devLog;
 namespace {
 
 const char kPushDocumentPath[] = "/client/ios/push_msg/miravelt_push_msg.json";
-const QString kVersionFileName = QStringLiteral("version.plist");
 const QString kWriteSucceeded = QStringLiteral("写version.plist文件成功！记录app版本信息。");
 const QString kWriteFailed = QStringLiteral("写version.plist文件失败！");
 
@@ -128,11 +128,6 @@ CheckVersionController::~CheckVersionController()
         m_connection->cancel();
 }
 
-QString CheckVersionController::versionFilePath()
-{
-    return platform::HomeDirectory::libraryCaches() + QLatin1Char('/') + kVersionFileName;
-}
-
 QUrl CheckVersionController::pushDocumentUrl()
 {
     return QUrl(platform::Settings::instance().makerServer() + QLatin1String(kPushDocumentPath));
@@ -225,10 +220,11 @@ void CheckVersionController::connectionDidFinishLoading(platform::URLConnection 
     devLog(QStringLiteral("push TEXT: %1").arg(describe(pushText)));
     devLog(QStringLiteral("push LINK: %1").arg(describe(pushLink)));
 
-    const QStringList entries = QDir(platform::HomeDirectory::libraryCaches())
-                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (entries.contains(kVersionFileName) && platform::PropertyList::readDictionary(versionFilePath())) {
-        devLog(kVersionFileName);
+    const QFileInfo versionFile(HomePaths::versionFile());
+    const QStringList entries =
+        versionFile.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.contains(versionFile.fileName()) && platform::PropertyList::readDictionary(versionFile.filePath())) {
+        devLog(versionFile.fileName());
         devLog(QStringLiteral("存在！打开文件，比较版本信息。"));
         compareVersionInfo();
         return;
@@ -240,15 +236,16 @@ void CheckVersionController::connectionDidFinishLoading(platform::URLConnection 
 bool CheckVersionController::writeVersionFile()
 {
     bool written = false;
-    if (getDict && QDir().mkpath(platform::HomeDirectory::libraryCaches()))
-        written = platform::PropertyList::writeToFile(versionFilePath(), *getDict);
+    const QString versionFile = HomePaths::versionFile();
+    if (getDict && QDir().mkpath(QFileInfo(versionFile).path()))
+        written = platform::PropertyList::writeToFile(versionFile, *getDict);
     devLog(written ? kWriteSucceeded : kWriteFailed);
     return written;
 }
 
 void CheckVersionController::compareVersionInfo()
 {
-    const QVariantMap stored = platform::PropertyList::readDictionary(versionFilePath()).value_or(QVariantMap());
+    const QVariantMap stored = platform::PropertyList::readDictionary(HomePaths::versionFile()).value_or(QVariantMap());
     const QVariant storedVersion = stored.value(QStringLiteral("VERSION"));
     const QVariantMap storedPush = stored.value(QStringLiteral("PUSH")).toMap();
     devLog(QStringLiteral("VERSION: %1").arg(describe(storedVersion)));

@@ -21,7 +21,7 @@ public:
     virtual void showVersionNotice(CheckVersionController &controller, const QString &title, const QString &message) = 0;
 };
 
-// Fetches the maker's push document, keeps the newest copy as Library/Caches/version.plist and
+// Fetches the maker's push document, keeps the newest copy as HomePaths::versionFile() and
 // has its notice shown once per rise of its VERSION. A plain object (no widgets); the notice
 // itself is the presenter's. Everything runs on the main thread.
 class CheckVersionController : public QObject, public platform::URLConnectionDelegate
@@ -35,8 +35,6 @@ public:
     explicit CheckVersionController(VersionNoticePresenter *presenter = nullptr, QObject *parent = nullptr);
     ~CheckVersionController() override;
 
-    // <home>/Library/Caches/version.plist; the share screen reads BLESSING_MSG from it.
-    static QString versionFilePath();
     // Where the push document lives on the maker's server (a setting).
     static QUrl pushDocumentUrl();
     // The whole number a VERSION value counts as: missing 0, a number truncated, a text by its

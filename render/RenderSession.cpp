@@ -1,5 +1,6 @@
 #include "render/RenderSession.h"
 
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/AssetExportSession.h"
@@ -10,12 +11,7 @@
 #include <algorithm>
 
 using platform::devLog;
-
-namespace {
-// The writer's share of the fast pace's progress; the export (six output frames per
-// written frame, and the sound) takes the rest.
-constexpr double kWriterShare = 0.25;
-} // namespace
+using platform::devLogf;
 
 RenderSession::RenderSession(platform::PictureListPtr readyPictures, const QString &voicePath,
                              const QString &finalVideoName, RenderPace pace, QObject *parent,
@@ -33,6 +29,8 @@ RenderSession::~RenderSession()
 {
     m_capture->setDelegate(nullptr);
     m_capture.reset();
+    if (m_writer)
+        m_writer->cancel();
     std::lock_guard lock(m_exportMutex);
     if (m_export)
         m_export->cancelExport();
@@ -44,27 +42,41 @@ void RenderSession::start()
         return;
     m_started = true;
     if (m_pace == RenderPace::Fast) {
-        m_capture->setFrameCount(std::max(1, framesNeeded()));
-        m_capture->startRecording();
+        startFast();
         return;
     }
     QTimer::singleShot(int(kStartDelay * 1000), this, [this] { m_capture->startRecording(); });
     QTimer::singleShot(int((voiceDuration() + kStopMargin) * 1000), this, [this] { m_capture->stopRecording(); });
 }
 
+void RenderSession::startFast()
+{
+    devLogf("nCount = %d", m_pictures ? int(m_pictures->count()) : 0);
+    if (!m_pictures || m_pictures->isEmpty()) {
+        // Nothing to show: told the way a writer without pictures tells it.
+        recordingFaild(QStringLiteral("没有可写入视频的图片 (readyPictures is empty)"));
+        return;
+    }
+    devLog(QStringLiteral("生成视频..."));
+    QPointer<RenderSession> self(this);
+    m_writer = THCaptureUtilities::writeVideo(
+        m_pictures, m_voicePath, m_finalVideoName,
+        [self](const ExportResult &result) {
+            if (self)
+                self->finish(result);
+        },
+        this, m_album);
+}
+
 double RenderSession::progress() const
 {
     if (m_done.load())
         return 1.0;
-    const int needed = std::max(1, framesNeeded());
-    const double written = std::min(1.0, double(m_capture->framesWritten()) / needed);
-    double exported = 0.0;
-    {
-        std::lock_guard lock(m_exportMutex);
-        if (m_export)
-            exported = m_export->progress();
-    }
-    return std::min(1.0, kWriterShare * written + (1.0 - kWriterShare) * exported);
+    if (m_writer)
+        return m_writer->progress();
+    // Paced: the overlay keeps its own time; this only follows the export.
+    std::lock_guard lock(m_exportMutex);
+    return m_export ? m_export->progress() : 0.0;
 }
 
 void RenderSession::recordingFinished(const QString &outputPath)
@@ -95,7 +107,7 @@ void RenderSession::recordingFaild(const QString &message)
         emit self->recordingFailed(message);
         ExportResult result;
         result.outcome = ExportResult::Outcome::RecordingFailed;
-        result.exportPath = THCaptureUtilities::exportPathFor(self->m_finalVideoName);
+        result.exportPath = HomePaths::exportedVideo(self->m_finalVideoName);
         result.error = message;
         self->finish(result);
     });

@@ -15,12 +15,14 @@
 
 namespace platform {
 class AssetExportSession;
+class PictureSequenceWriter;
 }
 
-// One rendering of the greeting video for the share screen: the frame writer, the merge with
-// the voice, the export and the album save, timed by the pace.
+// One rendering of the greeting video for the share screen, timed by the pace: the frame
+// writer, the merge with the voice and the export (paced), or the one-pass writer (fast);
+// then the album save.
 //
-//   auto *render = new RenderSession(greeting.readyPictures, THCaptureUtilities::voicePath(),
+//   auto *render = new RenderSession(greeting.readyPictures, HomePaths::voiceFile(),
 //                                    greeting.finalVideoName, renderPaceSetting(), this);
 //   connect(render, &RenderSession::finished, this, [](const ExportResult &r) { ... });
 //   render->start();                       // main thread
@@ -34,9 +36,10 @@ class AssetExportSession;
 // platform::ui::showAlbumSaveAlert(result.savedToAlbum()).
 //
 // Paced: startRecording 1.0 s after start(), stopRecording at the voice's length + 3.5 s;
-// the writer appends one frame per 0.1 s. Fast: the writer starts at once with exactly the
-// frames the voice needs and no pause; the merge follows as soon as it is done. Either way
-// the writer's completion starts the merge on the writer's queue and `finished` comes on the
+// the writer appends one frame per 0.1 s and its completion starts the merge and export on
+// the writer's queue. Fast: no silent video; the greeting video is written at once in one
+// pass from the pictures and the voice (THCaptureUtilities::writeVideo), frame for frame the
+// same pictures at the same times and the same sound. Either way `finished` comes on the
 // main thread after the album save (or as soon as something failed). Destroying the session
 // stops what runs and reports nothing more.
 class RenderSession : public QObject, private THCaptureDelegate
@@ -58,14 +61,13 @@ public:
     double voiceDuration() const { return m_voiceDuration.seconds(); }
     // Voice length + 3.5 s: what the paced overlay is timed by.
     float fPlayerDuration() const { return float(voiceDuration() + kStopMargin); }
-    // Frames the video needs: every frame starting before the voice ends.
-    int framesNeeded() const { return THCapture::framesForDuration(m_voiceDuration); }
 
-    // Any thread: 0 to 1, the real work done (frames written, then the export's frames).
+    // Any thread: 0 to 1, the real work done (fast: the video's frames encoded).
     double progress() const;
     // Any thread: true once `finished` or `recordingFailed` has been sent.
     bool isDone() const { return m_done.load(); }
 
+    // The paced pace's frame writer (the fast pace leaves it idle).
     THCapture &capture() { return *m_capture; }
 
 signals:
@@ -77,6 +79,7 @@ signals:
 private:
     void recordingFinished(const QString &outputPath) override;
     void recordingFaild(const QString &message) override;
+    void startFast();
     void finish(const ExportResult &result);
 
     platform::PictureListPtr m_pictures;
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<THCapture> m_capture;
     mutable std::mutex m_exportMutex;
     std::shared_ptr<platform::AssetExportSession> m_export;
+    std::shared_ptr<platform::PictureSequenceWriter> m_writer; // fast; set on the main thread before it runs
     std::atomic<bool> m_done{false};
     bool m_started = false;
 };

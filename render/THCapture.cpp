@@ -1,6 +1,7 @@
 #include "render/THCapture.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
@@ -50,10 +51,8 @@ int THCapture::framesForDuration(platform::MediaTime duration)
 {
     if (duration <= platform::MediaTime::zero())
         return 0;
-    return int(duration.in(kTimescale, AV_ROUND_UP));
+    return int(duration.in(VideoFormat::kWriterTimescale, AV_ROUND_UP));
 }
-
-QString THCapture::tempFilePath() { return QDir(platform::HomeDirectory::libraryCaches()).filePath(QStringLiteral("output.mp4")); }
 
 platform::PixelBuffer THCapture::pixelBufferFromCGImage(const QImage &image, QSizeF size)
 {
@@ -80,7 +79,7 @@ void THCapture::startRecording()
         return;
     }
 
-    const QString path = tempFilePath();
+    const QString path = HomePaths::silentVideo();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (!QFile::remove(path)) {
@@ -92,9 +91,7 @@ void THCapture::startRecording()
     }
 
     devLog(QStringLiteral("生成视频..."));
-    const QString again = platform::HomeDirectory::appending(
-        {QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("output.mp4")});
-    ::unlink(QFile::encodeName(again).constData());
+    ::unlink(QFile::encodeName(path).constData());
 
     QString error;
     videoWriter = platform::AssetWriter::create(path, platform::AssetWriter::FileType::Mpeg4, &error);
@@ -105,9 +102,9 @@ void THCapture::startRecording()
     }
 
     platform::VideoOutputSettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.timescale = kTimescale;
+    settings.width = VideoFormat::kWidth;
+    settings.height = VideoFormat::kHeight;
+    settings.timescale = VideoFormat::kWriterTimescale;
     videoWriterInput = std::make_shared<platform::AssetWriterInput>(settings);
     auto adaptor = std::make_shared<platform::PixelBufferAdaptor>(videoWriterInput,
                                                                   platform::PixelBufferAdaptor::SourceFormat::ARGB32);
@@ -146,7 +143,7 @@ bool THCapture::shouldStop(int counter) const
 
 void THCapture::writingTask(int count, std::shared_ptr<platform::PixelBufferAdaptor> adaptor)
 {
-    const QSizeF size(kWidth, kHeight);
+    const QSizeF size(VideoFormat::size());
     const bool paced = !m_frameCount.has_value();
     if (!videoWriterInput || !videoWriterInput->isReadyForMoreMediaData()) {
         devLog(QStringLiteral("OK"));
@@ -168,7 +165,7 @@ void THCapture::writingTask(int count, std::shared_ptr<platform::PixelBufferAdap
         const platform::PixelBuffer buffer = pixelBufferFromCGImage(picture, size);
         if (buffer.isNull()) {
             platform::devLogWarning(QStringLiteral("!if (buffer)"));
-        } else if (adaptor->appendPixelBuffer(buffer, platform::MediaTime(index, kTimescale))) {
+        } else if (adaptor->appendPixelBuffer(buffer, platform::MediaTime(index, VideoFormat::kWriterTimescale))) {
             devLogf("Success:%d", index);
             m_framesWritten.fetch_add(1);
         } else {
@@ -201,8 +198,8 @@ void THCapture::completeRecordingSession()
         return;
     }
     cleanupWriter();
-    devLog(QStringLiteral("Completed recording, file is stored at:  %1").arg(tempFilePath()));
-    reportFinished(tempFilePath());
+    devLog(QStringLiteral("Completed recording, file is stored at:  %1").arg(HomePaths::silentVideo()));
+    reportFinished(HomePaths::silentVideo());
 }
 
 void THCapture::cleanupWriter()

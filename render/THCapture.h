@@ -18,8 +18,8 @@ namespace platform {
 class SerialQueue;
 }
 
-// Writes the final pictures into the silent video "output.mp4" in Library/Caches: H.264,
-// 320 x 480, picture i % N presented at i / 5 s. It keeps appending, looping over the
+// Writes the final pictures into the silent video (HomePaths::silentVideo()): H.264 at the
+// video's size, picture i % N presented at i / VideoFormat::kWriterTimescale s. It keeps appending, looping over the
 // pictures, until it is told to stop (or a frame count set beforehand is reached), then
 // finishes the file and tells its delegate, from its serial queue "mediaInputQueue".
 //
@@ -39,9 +39,6 @@ public:
     static constexpr int kFrameCap = 150000;         // the loop ends when the counter is above
     static constexpr int kStopValue = 10000000;      // what stopRecording puts into the counter
     static constexpr double kStartWaitPause = 0.5;   // while the writer has not started
-    static constexpr int kTimescale = 5;             // frame i at i / 5 s
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 480;
 
     explicit THCapture(platform::PictureListPtr readyPictures);
     ~THCapture();
@@ -62,8 +59,7 @@ public:
     void startRecording();
     void stopRecording();
 
-    static QString tempFilePath();
-    // A new 320 x 480 (or `size`) ARGB buffer with the picture stretched over all of it;
+    // A new ARGB buffer of `size` with the picture stretched over all of it;
     // null for a null picture.
     static platform::PixelBuffer pixelBufferFromCGImage(const QImage &image, QSizeF size);
 

@@ -1,6 +1,7 @@
 #include "render/THCaptureUtilities.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/MediaAsset.h"
@@ -21,16 +22,6 @@ void finishWith(const THCaptureUtilities::Completion &completion, ExportResult r
 }
 
 } // namespace
-
-QString THCaptureUtilities::exportPathFor(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
-QString THCaptureUtilities::voicePath()
-{
-    return QStringLiteral("%1/Library/Caches/tmp_audio.caf").arg(platform::HomeDirectory::path());
-}
 
 platform::MediaTime THCaptureUtilities::voiceDuration(const QString &audioPath)
 {
@@ -81,11 +72,11 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     instruction.layerInstructions.append(layer);
     platform::VideoComposition videoComposition;
     videoComposition.instructions.append(instruction);
-    videoComposition.frameDuration = platform::MediaTime(1, kFramesPerSecond);
-    videoComposition.renderSize = QSize(kRenderWidth, kRenderHeight);
+    videoComposition.frameDuration = platform::MediaTime(1, VideoFormat::kExportFramesPerSecond);
+    videoComposition.renderSize = VideoFormat::size();
 
     devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
-    const QString exportPath = exportPathFor(finalVideoName);
+    const QString exportPath = HomePaths::exportedVideo(finalVideoName);
     devLog(QStringLiteral("exportPath = %1").arg(exportPath));
     if (QFile::exists(exportPath))
         QFile::remove(exportPath);
@@ -111,6 +102,7 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     exporter->outputPath = exportPath;
     exporter->outputFileType = platform::AssetExportSession::FileType::QuickTimeMovie;
     exporter->videoComposition = videoComposition;
+    exporter->keyFrameInterval = VideoFormat::kKeyFrameInterval;
     exporter->shouldOptimizeForNetworkUse = true;
     std::weak_ptr<platform::AssetExportSession> weak = exporter;
     exporter->exportAsynchronously([weak, completion, guard, context, album] {
@@ -126,6 +118,59 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
     return exporter;
 }
 
+std::shared_ptr<platform::PictureSequenceWriter> THCaptureUtilities::writeVideo(platform::PictureListPtr pictures,
+                                                                                const QString &audioPath,
+                                                                                const QString &finalVideoName,
+                                                                                Completion completion, QObject *context,
+                                                                                const platform::PhotoAlbum &album)
+{
+    QPointer<QObject> guard(context);
+    devLog(QStringLiteral("audioUrl=%1").arg(QUrl::fromLocalFile(audioPath).toString()));
+    devLog(QStringLiteral("videoName = %1").arg(finalVideoName));
+    const QString exportPath = HomePaths::exportedVideo(finalVideoName);
+    devLog(QStringLiteral("exportPath = %1").arg(exportPath));
+    if (QFile::exists(exportPath))
+        QFile::remove(exportPath);
+
+    using Preset = platform::AssetExportSession::Preset;
+    platform::PictureSequenceSettings settings;
+    settings.renderSize = VideoFormat::size();
+    settings.pictureDuration = platform::MediaTime(1, VideoFormat::kWriterTimescale);
+    settings.frameRate = VideoFormat::kExportFramesPerSecond;
+    settings.video = platform::AssetExportSession::videoSettings(Preset::MediumQuality);
+    settings.video.keyFrameInterval = VideoFormat::kKeyFrameInterval;
+    settings.audioBitRatePerChannel = platform::AssetExportSession::audioBitRatePerChannel(Preset::MediumQuality);
+    settings.quickTime = true;
+    settings.indexFirst = true;
+    auto writer = platform::PictureSequenceWriter::create(std::move(pictures), audioPath, exportPath, settings);
+    std::weak_ptr<platform::PictureSequenceWriter> weak = writer;
+    writer->writeAsynchronously([weak, completion, guard, context, album, exportPath] {
+        auto done = weak.lock();
+        if (!done)
+            return;
+        ExportResult result;
+        result.exportPath = exportPath;
+        const bool completed = done->status() == platform::PictureSequenceWriter::Status::Completed;
+        if (!completed) {
+            result.outcome = ExportResult::Outcome::ExportFailed;
+            result.error = done->errorText();
+        }
+        // The album's look at the file reads it: here, not on the main thread.
+        const bool compatible = completed && platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(exportPath);
+        platform::MainQueue::async([result, completed, compatible, completion, guard, context, album] {
+            if (context && !guard)
+                return;
+            if (!completed) {
+                platform::devLogWarning(QStringLiteral("export failed: %1").arg(result.error));
+                finishWith(completion, result);
+                return;
+            }
+            saveExported(result, compatible, completion, guard.data(), album);
+        });
+    });
+    return writer;
+}
+
 void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter,
                                          Completion completion, QObject *context, const platform::PhotoAlbum &album)
 {
@@ -138,7 +183,14 @@ void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetEx
         finishWith(completion, result);
         return;
     }
-    if (!platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result.exportPath)) {
+    saveExported(result, platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result.exportPath),
+                 completion, context, album);
+}
+
+void THCaptureUtilities::saveExported(ExportResult result, bool compatible, Completion completion, QObject *context,
+                                      const platform::PhotoAlbum &album)
+{
+    if (!compatible) {
         platform::devLogWarning(QStringLiteral("the album cannot take %1").arg(result.exportPath));
         result.outcome = ExportResult::Outcome::NotCompatible;
         result.error = QStringLiteral("the album cannot take this file");

@@ -42,7 +42,7 @@ start_pulseaudio() {
   for i in $(seq 1 50); do
     if pactl info >/dev/null 2>&1; then
       pactl set-default-sink miravelt_room
-      # Qt lists no monitor sources as inputs: the microphone is the monitor remapped.
+      # A monitor is not taken for a microphone: the microphone is the monitor remapped.
       pactl load-module module-remap-source master=miravelt_room.monitor source_name=miravelt_microphone \
         source_properties=device.description=Microphone >/dev/null
       pactl set-default-source miravelt_microphone

@@ -35,6 +35,11 @@ Connection::Read Connection::readAvailable()
     }
 }
 
+void Connection::finishSending()
+{
+    ::shutdown(m_fd, SHUT_WR);
+}
+
 void Connection::consume(size_t bytes)
 {
     m_consumed += bytes;

@@ -22,6 +22,9 @@ public:
     // Reads what the socket has now into the buffer, without waiting.
     Read readAvailable();
 
+    // Sends the end of the stream (the answers are all out); reading goes on.
+    void finishSending();
+
     std::string_view unread() const { return std::string_view(m_input).substr(m_consumed); }
     void consume(size_t bytes);
     // A whole request head (up to its empty line) is among the unread bytes.

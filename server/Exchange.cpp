@@ -1,5 +1,6 @@
 #include "server/Exchange.h"
 
+#include "server/GatedServer.h"
 #include "server/RequestLog.h"
 
 #include <algorithm>
@@ -72,6 +73,12 @@ void Exchange::send(int status, std::string body, const std::string &contentType
         std::copy_n(text->data() + offset, length, buffer);
         return true;
     });
+}
+
+void Exchange::closeAfterAnswer()
+{
+    response.set_header("Connection", "close");
+    GatedServer::closeAfterAnswer();
 }
 
 void Exchange::stream(uint64_t length, const std::string &contentType, ChunkSource source)

@@ -35,6 +35,8 @@ public:
     void discardBody() const;
 
     void send(int status, std::string body, const std::string &contentType);
+    // For an answer given without reading the whole body: the connection closes after it.
+    void closeAfterAnswer();
     // The status must be set before; the source is read as the client takes the body.
     void stream(uint64_t length, const std::string &contentType, ChunkSource source);
 

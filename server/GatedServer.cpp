@@ -18,6 +18,11 @@ public:
     void shutdown() override {}
 };
 
+// How long a closing connection's further bytes are read and dropped.
+constexpr std::chrono::seconds kDrainTime{2};
+
+thread_local bool t_closeAfterAnswer = false;
+
 std::chrono::milliseconds toDuration(time_t seconds, time_t microseconds)
 {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
@@ -65,13 +70,29 @@ bool GatedServer::process_and_close_socket(socket_t sock)
     return true;
 }
 
+void GatedServer::closeAfterAnswer()
+{
+    t_closeAfterAnswer = true;
+}
+
 void GatedServer::serveOneRequest(const std::shared_ptr<Connection> &connection)
 {
     ConnectionStream stream(*connection, toDuration(read_timeout_sec_, read_timeout_usec_),
                             toDuration(write_timeout_sec_, write_timeout_usec_));
     const bool last = ++connection->requestsServed >= keep_alive_max_count_ || !is_running();
     bool closedByClient = false;
+    t_closeAfterAnswer = false;
     const bool served = process_request(stream, last, closedByClient, nullptr);
+    if (m_requestEnd)
+        m_requestEnd();
+    if (t_closeAfterAnswer) {
+        // The unread rest of the body is no request of its own. Closing at once would reset the
+        // connection under bytes still arriving, and the client could lose the answer.
+        t_closeAfterAnswer = false;
+        connection->finishSending();
+        m_gate.admitDraining(connection, kDrainTime);
+        return;
+    }
     if (served && !closedByClient && !last)
         m_gate.admitKept(connection, std::chrono::seconds(keep_alive_timeout_sec_));
     // Otherwise the connection closes as the last owner lets go of it.

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace makerserver {
@@ -22,6 +23,13 @@ public:
     // listen_after_bind() with the gate and the workers running around it.
     bool serve(std::string &error);
 
+    // From a handler, on its worker: the connection closes once this answer is out, with what
+    // the client still sends read and dropped for a while, so that it gets to read the answer.
+    // For answers given without reading the request's body.
+    static void closeAfterAnswer();
+    // Runs on the worker once each request is over, whatever became of it.
+    void setRequestEndHandler(std::function<void()> handler) { m_requestEnd = std::move(handler); }
+
 private:
     bool process_and_close_socket(socket_t sock) override;
     void serveOneRequest(const std::shared_ptr<Connection> &connection);
@@ -29,6 +37,7 @@ private:
     const size_t m_workerCount;
     std::unique_ptr<httplib::ThreadPool> m_workers;
     HeadGate m_gate;
+    std::function<void()> m_requestEnd;
 };
 
 } // namespace makerserver

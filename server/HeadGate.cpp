@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kMaxHeadBytes = 64 * 1024;
 // How often deadlines are checked: the time-out's precision.
 constexpr int kTickMs = 100;
+// Reads of a draining connection per readiness report (16 KiB each).
+constexpr int kDrainReadsPerWake = 64;
 
 } // namespace
 
@@ -75,6 +77,13 @@ void HeadGate::admitKept(std::shared_ptr<Connection> connection, Duration idleTi
     admit({std::move(connection), Clock::now() + (started ? m_headTimeout : idleTimeout), !started});
 }
 
+void HeadGate::admitDraining(std::shared_ptr<Connection> connection, Duration drainTime)
+{
+    Waiting waiting{std::move(connection), Clock::now() + drainTime, false};
+    waiting.draining = true;
+    admit(std::move(waiting));
+}
+
 void HeadGate::admit(Waiting waiting)
 {
     {
@@ -119,7 +128,9 @@ void HeadGate::takeAdmitted()
     }
     for (Waiting &waiting : admitted) {
         const int fd = waiting.connection->fd();
-        if (waiting.connection->hasCompleteHead()) {   // pipelined behind the last request
+        if (waiting.draining) {
+            waiting.connection->consume(waiting.connection->unread().size());
+        } else if (waiting.connection->hasCompleteHead()) {   // pipelined behind the last request
             m_ready(std::move(waiting.connection));
             continue;
         }
@@ -139,6 +150,20 @@ void HeadGate::onReadable(int fd)
         return;
     Waiting &waiting = it->second;
     Connection::Read result;
+    if (waiting.draining) {
+        // A bounded share per wake-up, so that a fast sender cannot keep the gate to itself.
+        for (int reads = 0; reads < kDrainReadsPerWake; ++reads) {
+            result = waiting.connection->readAvailable();
+            waiting.connection->consume(waiting.connection->unread().size());
+            if (result != Connection::Read::Data)
+                break;
+        }
+        if (result == Connection::Read::Closed) {
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+            m_waiting.erase(it);
+        }
+        return;
+    }
     while ((result = waiting.connection->readAvailable()) == Connection::Read::Data) {
         if (waiting.idle) {
             waiting.idle = false;

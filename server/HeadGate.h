@@ -37,6 +37,9 @@ public:
     // first byte.
     void admitNew(std::shared_ptr<Connection> connection);
     void admitKept(std::shared_ptr<Connection> connection, Duration idleTimeout);
+    // A connection that is closing: what it still sends is read and dropped until the client
+    // closes it or drainTime has passed, then it is closed.
+    void admitDraining(std::shared_ptr<Connection> connection, Duration drainTime);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -44,7 +47,8 @@ private:
     {
         std::shared_ptr<Connection> connection;
         Clock::time_point deadline;
-        bool idle = false;   // no byte of the next head yet
+        bool idle = false;       // no byte of the next head yet
+        bool draining = false;   // closing: no head is awaited
     };
 
     void admit(Waiting waiting);

@@ -5,6 +5,7 @@
 #include "server/RequestLog.h"
 #include "server/StorePages.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +15,29 @@ namespace {
 
 // Stalled answers and slow uploads each hold a worker; waiting for request heads holds none.
 constexpr size_t kWorkers = 64;
+// Bodies being read at one time, from one client address and in all; the other workers stay
+// free for everything else.
+constexpr size_t kBodiesPerClient = 8;
+constexpr size_t kBodiesInAll = kWorkers / 2;
+// Seconds a refused client is asked to wait.
+constexpr const char *kRetryAfter = "5";
+
+// The body slot of the request a worker is serving, given back when the request is over.
+thread_local std::optional<BodySlots::Ticket> t_bodySlot;
+
+// A request that announces a body: a length above zero, or a transfer coding.
+bool announcesBody(const httplib::Request &request, uint64_t &length, bool &lengthKnown)
+{
+    lengthKnown = false;
+    if (request.has_header("Transfer-Encoding"))
+        return true;
+    if (!request.has_header("Content-Length"))
+        return false;
+    const std::string text = request.get_header_value("Content-Length");
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    lengthKnown = ec == std::errc() && end == text.data() + text.size();
+    return !lengthKnown || length > 0;
+}
 
 bool isLoopback(const std::string &address)
 {
@@ -26,8 +50,11 @@ MakerServer::MakerServer(ServerOptions options)
     : m_options(std::move(options))
     , m_server(kWorkers, m_options.headerTimeout)
     , m_catalogue(m_options.contentDir, m_options.pushFile)
-    , m_uploads(m_options.uploadsDir)
+    , m_uploads(m_options.uploadsDir, m_options.uploadLimit)
+    , m_bodySlots(kBodiesPerClient, kBodiesInAll)
 {
+    m_server.set_payload_max_length(m_options.uploadLimit);
+    m_server.setRequestEndHandler([] { t_bodySlot.reset(); });
     m_server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
         return beforeRouting(request, response);
     });
@@ -148,7 +175,37 @@ httplib::Server::HandlerResponse MakerServer::beforeRouting(const httplib::Reque
         response.set_content(kInvalidHostPage, "text/html");
         return httplib::Server::HandlerResponse::Handled;
     }
-    return httplib::Server::HandlerResponse::Unhandled;
+    return admitBody(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                        : httplib::Server::HandlerResponse::Handled;
+}
+
+bool MakerServer::admitBody(const httplib::Request &request, httplib::Response &response)
+{
+    uint64_t length = 0;
+    bool lengthKnown = false;
+    if (!announcesBody(request, length, lengthKnown))
+        return true;
+    // Refused before a byte of the body is read; the connection then closes.
+    const auto refuse = [&](int status, const std::string &text) {
+        response.status = status;
+        response.set_content(text, "text/plain");
+        response.set_header("Connection", "close");
+        if (status != 413)
+            response.set_header("Retry-After", kRetryAfter);
+        GatedServer::closeAfterAnswer();
+        return false;
+    };
+    if (lengthKnown && length > m_options.uploadLimit)
+        return refuse(413, "The body is larger than " + std::to_string(m_options.uploadLimit) + " bytes.\n");
+    BodySlots::Refusal refusal{};
+    std::optional<BodySlots::Ticket> ticket = m_bodySlots.take(request.remote_addr, refusal);
+    if (!ticket) {
+        return refusal == BodySlots::Refusal::ClientBusy
+            ? refuse(429, "Too many uploads from your address at once; try again later.\n")
+            : refuse(503, "The server is busy; try again later.\n");
+    }
+    t_bodySlot = std::move(ticket);
+    return true;
 }
 
 bool MakerServer::answerDespiteRange(const httplib::Request &request, httplib::Response &response)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/BodySlots.h"
 #include "server/Catalogue.h"
 #include "server/Faults.h"
 #include "server/GatedServer.h"
@@ -49,6 +50,7 @@ private:
     void dispatch(const httplib::Request &request, httplib::Response &response, const httplib::ContentReader *reader,
                   const Route &route);
     httplib::Server::HandlerResponse beforeRouting(const httplib::Request &request, httplib::Response &response);
+    bool admitBody(const httplib::Request &request, httplib::Response &response);
     bool answerDespiteRange(const httplib::Request &request, httplib::Response &response);
     void answerFaultControl(const httplib::Request &request, httplib::Response &response);
 
@@ -60,6 +62,7 @@ private:
     Uploads m_uploads;
     ShortLinks m_shortLinks;
     FaultTable m_faults;
+    BodySlots m_bodySlots;
     std::atomic<bool> m_stopping{false};
     // The GET routes once more, for requests the library refuses before its own routing.
     std::vector<std::pair<std::regex, httplib::Server::Handler>> m_getRoutes;

@@ -13,6 +13,28 @@ std::filesystem::path defaultUploadsDir()
     return std::filesystem::temp_directory_path() / ("miravelt-server-uploads-" + std::to_string(::getuid()));
 }
 
+// "1000", "64K", "64M", "1G" (binary multiples); none when it is not such a size.
+std::optional<uint64_t> parseSize(const std::string &text)
+{
+    uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end == text.data())
+        return std::nullopt;
+    const std::string unit(end, text.data() + text.size());
+    int shift = 0;
+    if (unit == "K")
+        shift = 10;
+    else if (unit == "M")
+        shift = 20;
+    else if (unit == "G")
+        shift = 30;
+    else if (!unit.empty())
+        return std::nullopt;
+    if (number == 0 || number > (UINT64_MAX >> shift))
+        return std::nullopt;
+    return number << shift;
+}
+
 } // namespace
 
 std::optional<ServerOptions> parseOptions(const std::vector<std::string> &args, std::string &error)
@@ -33,7 +55,8 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string> &args, 
             continue;
         }
         const bool takesValue = name == "--host" || name == "--port" || name == "--content" || name == "--uploads"
-            || name == "--hostname" || name == "--push" || name == "--fault" || name == "--header-timeout";
+            || name == "--hostname" || name == "--push" || name == "--fault" || name == "--header-timeout"
+            || name == "--upload-limit";
         if (!takesValue) {
             error = "unknown option " + args[i];
             return std::nullopt;
@@ -69,6 +92,13 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string> &args, 
                 return std::nullopt;
             }
             options.headerTimeout = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+        } else if (name == "--upload-limit") {
+            const std::optional<uint64_t> limit = parseSize(*value);
+            if (!limit) {
+                error = "--upload-limit wants a size in bytes, or with K, M or G, not " + *value;
+                return std::nullopt;
+            }
+            options.uploadLimit = *limit;
         } else if (name == "--push") {
             options.pushFile = std::filesystem::path(*value);
         } else {
@@ -93,6 +123,8 @@ std::string usageText()
            "  --push FILE        push document to serve instead of the built-in one\n"
            "  --fault SPEC       fault to start with, as for /_fault (\"mode=cut&after=1000\"); repeatable\n"
            "  --header-timeout S seconds a client has to send a whole request head (default 5)\n"
+           "  --upload-limit N   largest request body, in bytes or with K, M or G (default 64M);\n"
+           "                     a longer one is refused with 413\n"
            "  --help             this text\n"
            "\n"
            "Fault modes (GET /_fault?mode=...&path=PREFIX&times=K, from 127.0.0.1 only):\n"

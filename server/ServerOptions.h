@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ struct ServerOptions
     std::optional<std::filesystem::path> pushFile;
     std::vector<std::string> faults;       // "mode=cut&after=100", as for /_fault
     std::chrono::milliseconds headerTimeout{5000};   // a request head must arrive whole within it
+    uint64_t uploadLimit = 64ull << 20;   // bytes of a request body, at most
     bool help = false;
 };
 

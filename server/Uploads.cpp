@@ -3,12 +3,16 @@
 #include "server/Exchange.h"
 #include "server/FileAnswers.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -23,10 +27,27 @@ QString html(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped();
 }
 
+// Whether two files hold the same bytes.
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 kBlock = 64 * 1024;
+    while (!first.atEnd()) {
+        const QByteArray one = first.read(kBlock);
+        if (one.isEmpty() || one != second.read(kBlock))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-Uploads::Uploads(std::filesystem::path dir)
+Uploads::Uploads(std::filesystem::path dir, uint64_t bodyLimit)
     : m_dir(std::move(dir))
+    , m_bodyLimit(bodyLimit)
 {
 }
 
@@ -53,6 +74,8 @@ void Uploads::receive(Exchange &exchange) const
     std::unique_ptr<QTemporaryFile> upload;
     bool fileSeen = false;
     bool tooLarge = false;
+    bool bodyTooLarge = false;
+    uint64_t received = 0;
     bool writeFailed = false;
     enum class Target { Field, File, Nothing } target = Target::Nothing;
     std::string *field = nullptr;
@@ -80,6 +103,11 @@ void Uploads::receive(Exchange &exchange) const
             return true;
         },
         [&](const char *data, size_t length) {
+            received += length;
+            if (received > m_bodyLimit) {
+                bodyTooLarge = true;
+                return false;   // the rest is not read; the connection closes after the answer
+            }
             if (target == Target::File) {
                 if (upload->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
                     writeFailed = true;
@@ -94,6 +122,11 @@ void Uploads::receive(Exchange &exchange) const
             return true;
         });
 
+    if (bodyTooLarge) {
+        exchange.closeAfterAnswer();
+        exchange.send(413, "The upload is larger than " + std::to_string(m_bodyLimit) + " bytes.\n", "text/plain");
+        return;
+    }
     if (!read) {
         exchange.send(400, "The multipart body could not be read.\n", "text/plain");
         return;
@@ -107,19 +140,21 @@ void Uploads::receive(Exchange &exchange) const
         exchange.send(400, "The name must be 32 uppercase hexadecimal digits and \".mp4\".\n", "text/plain");
         return;
     }
-    if (!fileSeen) {
+    // The file part was left out when it came under a bad name, which a later name field may
+    // have replaced.
+    if (!fileSeen || !upload) {
         exchange.send(400, "The form has no file part.\n", "text/plain");
         return;
     }
-    std::error_code error;
-    if (!writeFailed && upload->flush()) {
-        std::filesystem::rename(upload->fileName().toStdString(), m_dir / name, error);
+    const Stored stored = !writeFailed && upload->flush() ? store(upload->fileName().toStdString(), name) : Stored::Failed;
+    if (stored == Stored::Taken) {
+        exchange.send(409, "A different video is already stored under this name.\n", "text/plain");
+        return;
     }
-    if (writeFailed || error) {
+    if (stored == Stored::Failed) {
         exchange.send(500, "The video could not be stored.\n", "text/plain");
         return;
     }
-    upload->setAutoRemove(false);   // it has its final name now
 
     const QJsonObject answer{
         {"result", "ok"},
@@ -127,6 +162,19 @@ void Uploads::receive(Exchange &exchange) const
         {"url", QString::fromStdString(exchange.baseUrl + "/v_show/" + name)},
     };
     exchange.send(200, QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+Uploads::Stored Uploads::store(const std::string &temporary, const std::string &name) const
+{
+    // A second name for the temporary file, made only when none exists: two uploads of one name
+    // can never both take it. The temporary name goes with its file object.
+    const std::filesystem::path target = m_dir / name;
+    if (::link(temporary.c_str(), target.c_str()) == 0)
+        return Stored::New;
+    if (errno != EEXIST)
+        return Stored::Failed;
+    return sameContent(QString::fromStdString(temporary), QString::fromStdString(target.string())) ? Stored::Same
+                                                                                                    : Stored::Taken;
 }
 
 void Uploads::answerPage(Exchange &exchange, const std::string &name) const

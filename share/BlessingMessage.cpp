@@ -1,18 +1,13 @@
 #include "share/BlessingMessage.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-
-QString BlessingMessage::versionFilePath()
-{
-    return platform::HomeDirectory::libraryCaches() + QStringLiteral("/version.plist");
-}
 
 std::optional<QString> BlessingMessage::getBlessingMsg()
 {
     std::optional<QString> blessing;
-    if (const std::optional<QVariantMap> stored = platform::PropertyList::readDictionary(versionFilePath())) {
+    if (const std::optional<QVariantMap> stored = platform::PropertyList::readDictionary(HomePaths::versionFile())) {
         const auto found = stored->constFind(QStringLiteral("BLESSING_MSG"));
         if (found != stored->constEnd() && found->canConvert<QString>())
             blessing = found->toString();

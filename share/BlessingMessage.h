@@ -9,10 +9,9 @@
 class BlessingMessage
 {
 public:
-    // BLESSING_MSG of the stored push document (Library/Caches/version.plist); none when the
+    // BLESSING_MSG of the stored push document (HomePaths::versionFile()); none when the
     // file or the key is missing.
     static std::optional<QString> getBlessingMsg();
-    static QString versionFilePath();
 
     static QString smsBody(const QString &blessing, const QString &shortLink);
 };

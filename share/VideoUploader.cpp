@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/DeviceIdentifier.h"
-#include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
@@ -22,9 +21,16 @@ const QString kFileKey = QStringLiteral("file");
 } // namespace
 
 VideoUploader::VideoUploader(std::function<int()> networkStatus, QObject *parent)
-    : QObject(parent), m_networkStatus(std::move(networkStatus)), m_manager(std::make_unique<HTTPFileManager>())
+    : QObject(parent), m_networkStatus(std::move(networkStatus))
 {
+    makeManager(HTTPFileManager::kPostStallTimeOutSeconds);
+}
+
+void VideoUploader::makeManager(double postStallSeconds)
+{
+    m_manager = std::make_unique<HTTPFileManager>();
     m_manager->setHTTPFileManagerDelegate(this);
+    m_manager->setPostStallTimeOutSeconds(postStallSeconds);
 }
 
 VideoUploader::~VideoUploader()
@@ -41,11 +47,6 @@ QString VideoUploader::uploadEndpoint()
     return base + QStringLiteral("/upload_file.php");
 }
 
-QString VideoUploader::videoFilePath(const QString &finalVideoName)
-{
-    return QStringLiteral("%1/Library/Caches/%2").arg(platform::HomeDirectory::path(), finalVideoName);
-}
-
 QVariantMap VideoUploader::formValues(const QString &finalVideoName)
 {
     return {
@@ -56,7 +57,7 @@ QVariantMap VideoUploader::formValues(const QString &finalVideoName)
     };
 }
 
-VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
+VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName, const QString &videoPath)
 {
     if (m_uploaded)
         return Start::AlreadyUploaded;
@@ -71,6 +72,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
 
     m_uploading = true;
     m_accepted = false;
+    m_failure.reset();
+    m_refusedStatus = 0;
     m_progress.fraction = 0;
     m_percent = 0;
     QPointer<VideoUploader> self = this;
@@ -82,9 +85,8 @@ VideoUploader::Start VideoUploader::uploadVideo(const QString &finalVideoName)
 
     const QVariantMap values = formValues(finalVideoName);
     devLog(QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson(QJsonDocument::Compact)));
-    const QString path = videoFilePath(finalVideoName);
-    devLog(path);
-    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, path, &m_progress, 0);
+    devLog(videoPath);
+    m_manager->PostFileByURL(uploadEndpoint(), values, kFileKey, videoPath, &m_progress, 0);
     return Start::Started;
 }
 
@@ -132,7 +134,7 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
     const int status = theRequest ? theRequest->responseStatusCode() : 0;
     if (status < 200 || status > 299) {
         devLog(QStringLiteral("upload answered with status %1").arg(status));
-        failed();
+        failed(Failure::Refused, status);
         return;
     }
     m_uploading = false;
@@ -145,17 +147,37 @@ void VideoUploader::OnHTTPPostFileComplete(HTTPFileManager *, platform::HTTPRequ
         incrementProgress(); // completes at once rather than at the next poll
 }
 
-void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *, const QString &, const QVariant &)
+void VideoUploader::cancelUpload()
 {
-    failed();
+    if (!m_uploading)
+        return;
+    devLog(QStringLiteral("上传已取消"));
+    // A post cannot be stopped through its manager; the manager goes with it, as when this
+    // uploader goes, and a new one carries the next upload.
+    const double stallSeconds = m_manager->postStallTimeOutSeconds();
+    m_manager.reset();
+    makeManager(stallSeconds);
+    failed(Failure::Cancelled);
 }
 
-void VideoUploader::failed()
+void VideoUploader::OnHTTPPostFileError(HTTPFileManager *, platform::HTTPRequest *theRequest, const QString &,
+                                        const QVariant &)
+{
+    const bool timedOut = theRequest && theRequest->error() == platform::HTTPError::TimedOut;
+    if (theRequest)
+        platform::devLogWarning(QStringLiteral("上传失败：%1").arg(theRequest->errorString()));
+    failed(timedOut ? Failure::TimedOut : Failure::NoConnection);
+}
+
+void VideoUploader::failed(Failure failure, int status)
 {
     m_uploading = false;
     m_accepted = false;
     m_uploaded = false;
-    devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
+    m_failure = failure;
+    m_refusedStatus = failure == Failure::Refused ? status : 0;
+    if (failure != Failure::Cancelled)
+        devLog(QStringLiteral("Post Error! 您的祝福上传失败！请检查网络设置。"));
     stopTimer();
     QPointer<VideoUploader> self = this;
     if (VideoUploaderDelegate *delegate = m_delegate.get())

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Timer;
@@ -34,19 +35,22 @@ public:
     // The poll reached 100 %: the video is on the server (bVideoUploaded()). Run the channel
     // pressed, then hide the upload alert.
     virtual void uploadDidComplete(VideoUploader *uploader) = 0;
-    // The upload failed (no connection, time-out, or the server refused it): the alert is to
-    // be hidden and ShareTexts::uploadFailed() shown. The next press may start it again.
+    // The upload failed (no connection, no progress, or the server refused it; uploader->
+    // failure() says which): the alert is to be hidden and ShareTexts::uploadFailed() shown.
+    // The next press may start it again.
     virtual void uploadDidFail(VideoUploader *uploader) = 0;
 };
 
-// Uploads the exported video (Library/Caches/<finalVideoName>) to the maker's server: a
+// Uploads the exported video (the file the export reported) to the maker's server: a
 // multipart post to /upload_file.php with name, describe, uid (the device identifier), client
 // (the device family) and the file, through an HTTPFileManager of its own. A 0.1 s poll turns
 // the bytes sent into the percentage the upload alert shows.
 //
 // The percentage reaches 100 only once the server has accepted the upload (a 2xx answer);
-// until then it stops at 99, and an answer with an error status is a failed upload. Going
-// away stops an upload silently.
+// until then it stops at 99, and an answer with an error status is a failed upload (the server
+// refuses a name that holds another video, or a body past its limit). A transfer that makes
+// no progress for HTTPFileManager::kPostStallTimeOutSeconds fails too. Going away stops an
+// upload silently.
 class VideoUploader : public QObject, public HTTPFileManagerDelegate
 {
     Q_OBJECT
@@ -59,7 +63,26 @@ public:
 
     void setDelegate(VideoUploaderDelegate *delegate) { m_delegate = delegate; }
 
-    Start uploadVideo(const QString &finalVideoName);
+    // videoPath: the exported file (ExportResult::exportPath); it is posted under finalVideoName.
+    Start uploadVideo(const QString &finalVideoName, const QString &videoPath);
+
+    // Why the last upload failed.
+    enum class Failure {
+        NoConnection, // the server could not be reached, or the connection broke
+        TimedOut,     // the transfer made no progress (or the server no answer) for too long
+        Refused,      // the server answered with an error status: refusedStatus()
+        Cancelled,    // cancelUpload()
+    };
+    // Set from uploadDidFail on until the next upload starts; none otherwise.
+    std::optional<Failure> failure() const { return m_failure; }
+    // With Refused: the status (409: the name holds another video; 413: the video is too large).
+    int refusedStatus() const { return m_refusedStatus; }
+
+    // Stops the upload under way (a cancel button on the upload alert): its transfer ends
+    // without a report, then the delegate hears uploadTransferDidEnd and uploadDidFail with
+    // failure() Cancelled, so that the alert goes its usual way (no failure message is called
+    // for). Nothing happens when no upload runs. The next press uploads again.
+    void cancelUpload();
 
     bool bVideoUploaded() const { return m_uploaded; }
     bool isUploading() const { return m_uploading; }
@@ -67,7 +90,6 @@ public:
     double progress() const { return m_progress.fraction; }
 
     static QString uploadEndpoint();
-    static QString videoFilePath(const QString &finalVideoName);
     static QVariantMap formValues(const QString &finalVideoName);
 
     HTTPFileManager *httpFileManager() const { return m_manager.get(); }
@@ -91,10 +113,12 @@ private:
     void showPopViewAction();
     void incrementProgress();
     void stopTimer();
-    void failed();
+    void failed(Failure failure, int status = 0);
 
     std::function<int()> m_networkStatus;
     platform::GuardedPointer<VideoUploaderDelegate> m_delegate;
+    void makeManager(double postStallSeconds);
+
     std::unique_ptr<HTTPFileManager> m_manager;
     Progress m_progress;
     QPointer<platform::Timer> ProgressTimer;
@@ -102,4 +126,6 @@ private:
     bool m_uploaded = false;
     bool m_uploading = false;
     bool m_accepted = false; // the server answered 2xx
+    std::optional<Failure> m_failure;
+    int m_refusedStatus = 0;
 };

@@ -1,5 +1,6 @@
 #include "store/MGZStoreManager.h"
 
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
@@ -56,8 +57,8 @@ void MGZStoreManager::CreatePaths()
 {
     // A file where one of these folders belongs is moved aside; what cannot be made surfaces
     // later as a database that cannot be opened or a download that cannot be stored.
-    platform::makeFolder(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches")}));
-    platform::makeFolder(platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data")}));
+    platform::makeFolder(platform::HomeDirectory::libraryCaches());
+    platform::makeFolder(HomePaths::downloads());
 }
 
 void MGZStoreManager::setAsideUnusableFile()
@@ -85,7 +86,7 @@ void MGZStoreManager::setAsideUnusableFile()
 
 void MGZStoreManager::InitDataBase()
 {
-    dbFilePath = platform::HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data.sqlite")});
+    dbFilePath = HomePaths::storeDatabase();
     devLog(dbFilePath);
     setAsideUnusableFile();
 

@@ -1,6 +1,6 @@
 #include "transfer/HTTPFileManager.h"
 
-#include "platform/foundation/HomeDirectory.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/MoveAside.h"
 #include "platform/net/HTTPClient.h"
@@ -11,7 +11,6 @@
 #include <QUrl>
 
 using platform::HTTPRequest;
-using platform::HomeDirectory;
 
 namespace {
 const QString kUrlKey = QStringLiteral("url");
@@ -38,15 +37,9 @@ void HTTPFileManager::CreatePaths()
     platform::makeFolder(GetFileTempPath());
 }
 
-QString HTTPFileManager::GetFilePath()
-{
-    return HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("data")});
-}
+QString HTTPFileManager::GetFilePath() { return HomePaths::downloads(); }
 
-QString HTTPFileManager::GetFileTempPath()
-{
-    return HomeDirectory::appending({QStringLiteral("tmp"), QStringLiteral("Temp_Files")});
-}
+QString HTTPFileManager::GetFileTempPath() { return HomePaths::partialDownloads(); }
 
 QString HTTPFileManager::GetFilePathByURL(const QString &url)
 {
@@ -219,6 +212,7 @@ void HTTPFileManager::PostFileByURL(const QString &url, const std::optional<QVar
     request->setCompletionCallback([this](HTTPRequest *finished) { OnPostFileSuccess(finished); });
     request->setFailureCallback([this](HTTPRequest *failed) { OnPostFileError(failed); });
     request->setShowAccurateProgress(true);
+    request->setStallTimeOutSeconds(m_postStallSeconds);
     request->setUploadProgressSink(progress);
     request->startAsynchronous(client());
 }

@@ -81,6 +81,12 @@ public:
 
     // Inactivity time-out of the requests made from now on (60 s unless changed).
     void setTimeOutSeconds(double seconds);
+    // A post started from now on fails (OnHTTPPostFileError, error TimedOut) when it makes no
+    // progress for this long: fewer than platform::kStallProgressBytes sent and received in
+    // that time, as when a server takes the body a few bytes at a time. 0 switches it off.
+    static constexpr double kPostStallTimeOutSeconds = 30;
+    void setPostStallTimeOutSeconds(double seconds) { m_postStallSeconds = seconds; }
+    double postStallTimeOutSeconds() const { return m_postStallSeconds; }
 
 private:
     platform::HTTPClient *client();
@@ -96,4 +102,5 @@ private:
     std::unique_ptr<platform::HTTPClient> m_client;
     platform::RequestQueue *httpFileQueue = nullptr; // owned by the client's lifetime (below)
     double m_timeOutSeconds;
+    double m_postStallSeconds = kPostStallTimeOutSeconds;
 };

@@ -147,7 +147,9 @@ int main(int argc, char **argv)
     }
 
     ServerProcess server;
-    if (!server.start({QStringLiteral("--content"), content, QStringLiteral("--uploads"), uploads})) {
+    // The upload is far larger than a greeting: the server's limit is raised for it.
+    if (!server.start({QStringLiteral("--content"), content, QStringLiteral("--uploads"), uploads,
+                       QStringLiteral("--upload-limit"), QStringLiteral("2G")})) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(ServerProcess::binaryPath()));
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
+#include "app/shared/HomePaths.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/StripPicker.h"
@@ -17,10 +18,9 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
@@ -52,7 +52,7 @@ QImage currentPicture(const platform::ui::ImageView *view)
 } // namespace
 
 DIYViewController::DIYViewController(const AppServices &services, QWidget *parent)
-    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(Greeting::voiceFilePath()))
+    : Screen(parent), m_services(services), m_voice(std::make_unique<VoiceAndMusic>(HomePaths::voiceFile()))
 {
     setObjectName(QStringLiteral("DIYViewController"));
 }
@@ -153,6 +153,9 @@ void DIYViewController::loadView()
     connect(m_voice.get(), &VoiceAndMusic::recordingChanged, recordBtn, &platform::ui::Button::setSelected);
     connect(m_voice.get(), &VoiceAndMusic::recordingTooShort, this, [] {
         platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("亲，录音太短啦！"));
+    });
+    connect(m_voice.get(), &VoiceAndMusic::recorderFailed, this, [](platform::RecordingFailure reason) {
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), recorderFailureText(reason));
     });
 }
 
@@ -516,6 +519,23 @@ void DIYViewController::selectedMusicIndexAction(const platform::Notification &n
     }
 }
 
+QString DIYViewController::recorderFailureText(platform::RecordingFailure reason)
+{
+    switch (reason) {
+    case platform::RecordingFailure::NoSoundServer:
+        return tr("无法录音：连不上电脑的声音服务。请检查声音设置后再按录音键。");
+    case platform::RecordingFailure::NoMicrophone:
+        return tr("无法录音：没有找到麦克风。请连接麦克风后再按录音键。");
+    case platform::RecordingFailure::InputLost:
+        return tr("录音中断了：麦克风停止了工作。请检查麦克风后重新录音。");
+    case platform::RecordingFailure::CannotWrite:
+        return tr("无法录音：录音无法保存。请检查磁盘空间后再按录音键。");
+    case platform::RecordingFailure::UnreadableFile:
+        return tr("无法录音：用作麦克风的声音文件无法读取。请检查 --microphone 给出的文件。");
+    }
+    return {};
+}
+
 void DIYViewController::startRecord(QObject *) { m_voice->startRecord(); }
 void DIYViewController::stopRecord(QObject *) { m_voice->stopRecord(); }
 void DIYViewController::soundAction(QObject *) { m_voice->soundAction(); }
@@ -530,7 +550,8 @@ void DIYViewController::nextStepAction(QObject *)
     m_voice->stopMusic();
     m_voice->stopVoicePlayback();
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    if (!QFileInfo::exists(Greeting::voiceFilePath())) {
+    // A voice file without sound (a recording that never started) is no recording.
+    if (!m_voice->hasVoice()) {
         platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("亲，您还没有录音哦！"));
         recordTabAction(recordTabBtn);
         return;

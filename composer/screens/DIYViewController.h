@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/ThemeFolders.h"
 #include "composer/FrameComposition.h"
+#include "platform/media/AudioInput.h"
 #include "platform/ui/DesignPage.h"
 #include "platform/ui/Screen.h"
 
@@ -104,6 +105,10 @@ public:
     void selectedMusicIndexAction(const platform::Notification &notification);
     void addAccessoryAction(QObject *sender);
     void removeAccessoriesAction(QObject *sender);
+
+    // What the user reads when the recorder could not start or its input failed: what is
+    // wrong and what to do.
+    static QString recorderFailureText(platform::RecordingFailure reason);
 
     void startRecord(QObject *sender);
     void stopRecord(QObject *sender);

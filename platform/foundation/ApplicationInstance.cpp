@@ -33,9 +33,11 @@ QString baseName(const QString &homePath)
     const QString canonical = QFileInfo(homePath).canonicalFilePath();
     const QString home = canonical.isEmpty() ? QDir::cleanPath(QDir(homePath).absolutePath()) : canonical;
     const QByteArray digest = QCryptographicHash::hash(home.toUtf8(), QCryptographicHash::Sha256).toHex();
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
+    // Looked up once: without XDG_RUNTIME_DIR, Qt says so each time it is asked.
+    static const QString runtime = [] {
+        const QString location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        return location.isEmpty() ? QDir::tempPath() : location;
+    }();
     return runtime + QStringLiteral("/miravelt-") + QString::fromLatin1(digest.left(16));
 }
 

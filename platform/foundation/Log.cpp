@@ -111,9 +111,39 @@ QString cut(const QString &text, qsizetype limit)
 
 void qtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    Log::write(type == QtDebugMsg || type == QtInfoMsg ? Log::Level::Info : Log::Level::Warning, message);
+    Log::write(type == QtCriticalMsg || type == QtFatalMsg ? Log::Level::Warning : Log::Level::Info, message);
     if (type == QtFatalMsg)
         std::abort();
+}
+
+// Qt's messages from before the log was ready, in order; a few at most.
+struct HeldMessages
+{
+    std::mutex mutex;
+    QList<std::pair<QtMsgType, QString>> messages;
+};
+
+HeldMessages &held()
+{
+    static HeldMessages messages;
+    return messages;
+}
+
+constexpr qsizetype kMostHeldMessages = 200;
+
+void heldQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    HeldMessages &waiting = held();
+    std::lock_guard lock(waiting.mutex);
+    if (type == QtFatalMsg) {
+        // The program ends here: what led to it goes out with it.
+        for (const auto &[earlier, text] : std::as_const(waiting.messages))
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::abort();
+    }
+    if (waiting.messages.size() < kMostHeldMessages)
+        waiting.messages.append({type, message});
 }
 
 } // namespace
@@ -150,7 +180,20 @@ QString Log::filePath()
     return HomeDirectory::appending({QStringLiteral("Library"), QStringLiteral("Logs"), QStringLiteral("miravelt.log")});
 }
 
-void Log::captureQtMessages() { qInstallMessageHandler(qtMessage); }
+void Log::holdQtMessages() { qInstallMessageHandler(heldQtMessage); }
+
+void Log::captureQtMessages()
+{
+    QList<std::pair<QtMsgType, QString>> earlier;
+    {
+        std::lock_guard lock(held().mutex);
+        qInstallMessageHandler(qtMessage);
+        earlier.swap(held().messages);
+    }
+    const QMessageLogContext none;
+    for (const auto &[type, message] : std::as_const(earlier))
+        qtMessage(type, none, message);
+}
 
 void devLog(const QString &line) { Log::write(Log::Level::Info, line); }
 

@@ -28,8 +28,12 @@ public:
     // The file the next line goes to.
     static QString filePath();
 
-    // Routes Qt's own messages into the log: debug and info as lines, warnings and worse as
-    // warnings.
+    // Keeps what Qt says while the program starts, before the log knows its home and whether
+    // it is verbose; captureQtMessages() writes it. A fatal message shows it all at once.
+    static void holdQtMessages();
+    // Routes Qt's own messages into the log: what Qt and the libraries report in passing
+    // (warnings included: no runtime folder, no sound server) as lines, shown on standard error
+    // only when verbose; critical and fatal ones as warnings.
     static void captureQtMessages();
 };
 

@@ -52,6 +52,10 @@ std::vector<Settings::Entry> compiledDefaults()
         {"camera-mounting", "MIRAVELT_CAMERA_MOUNTING",
          "How the camera's sensor is mounted: upright (a desktop camera or file) or phone (a quarter turn off).",
          QStringLiteral("upright")},
+        {"face-fit", "MIRAVELT_FACE_FIT",
+         "Whether the capture screen fits the filmed face into the frame's opening: on or off "
+         "(default: as last chosen on the capture screen, on at first).",
+         QString()},
         {"render-pace", "MIRAVELT_RENDER_PACE",
          "How the greeting video is made: \"paced\" (frames written one per 0.1 s under a timed overlay) "
          "or \"fast\" (only the frames the voice needs, at once; the same video).",

@@ -38,6 +38,7 @@ public:
     FileType outputFileType = FileType::QuickTimeMovie;
     std::optional<VideoComposition> videoComposition;
     bool shouldOptimizeForNetworkUse = false; // the index (moov) before the media data
+    int keyFrameInterval = 0; // video frames from one key frame to the next; 0: the encoder's choice
 
     // Starts the export. `completion` runs on the export's thread when it has ended in any
     // way; the session stays alive until then. A file already at outputPath makes it fail.

@@ -119,6 +119,10 @@ bool AssetWriter::startWriting()
         failWith(QStringLiteral("H.264 in yuv420p needs an even, non-empty frame size"));
         return false;
     }
+    if (settings.timescale <= 0) {
+        failWith(QStringLiteral("the video input has no time scale"));
+        return false;
+    }
     QString error;
     const char *format = m_fileType == FileType::Mpeg4 ? "mp4" : "mov";
     m_muxer = MediaMuxer::create(m_path, format, &error);

@@ -19,19 +19,19 @@ class AssetWriter;
 class SerialQueue;
 
 // The settings of a video input. Codec is always H.264; the picture is the pixel buffer
-// converted to yuv420p at width x height.
+// converted to yuv420p at width x height. The size and the time scale have to be given.
 struct VideoOutputSettings
 {
-    int width = 320;
-    int height = 480;
+    int width = 0;
+    int height = 0;
     // Time scale of the presentation times given to the input: frame i at i / timescale s.
     // The track uses it too, so every frame lands on its exact time.
-    int timescale = 5;
+    int timescale = 0;
     // Encoder: a near-transparent quality at x264's fastest preset (the file is an
     // intermediate that is encoded again), and the zero-latency tuning, under which every
     // frame depends only on the frames before it: a longer recording of the same pictures
-    // begins with the very same frames as a shorter one. Four slice threads are plenty for
-    // 320 x 480 and keep the memory small.
+    // begins with the very same frames as a shorter one. Four slice threads are plenty for a
+    // phone-sized picture and keep the memory small.
     H264Settings encoder = defaultEncoder();
 
     static H264Settings defaultEncoder()

@@ -12,6 +12,15 @@
 
 namespace platform {
 
+// Why a recording could not start, or stopped on its own.
+enum class RecordingFailure {
+    NoSoundServer,  // no sound server answers
+    NoMicrophone,   // the server has no input to record from
+    InputLost,      // the input (or the server) went away while recording
+    CannotWrite,    // the recording's file cannot be written
+    UnreadableFile, // the sound file standing in for the microphone cannot be read
+};
+
 // One recording as an input sees it: the input hands its chunks in on its own thread, and
 // the recorder takes them on the main thread, when told that some are waiting, and once
 // more when it stops, so that nothing that has arrived is lost. After end() chunks are
@@ -20,7 +29,7 @@ class AudioInputSession
 {
 public:
     using Waiting = std::function<void()>; // called on the input's thread
-    using Failure = std::function<void(QString why)>;
+    using Failure = std::function<void(RecordingFailure reason, QString why)>;
 
     AudioInputSession(Waiting waiting, Failure failure) : m_waiting(std::move(waiting)), m_failure(std::move(failure)) {}
 
@@ -46,10 +55,10 @@ public:
         std::lock_guard lock(m_mutex);
         return std::exchange(m_chunks, {});
     }
-    void fail(const QString &why) const
+    void fail(RecordingFailure reason, const QString &why) const
     {
         if (isActive())
-            m_failure(why);
+            m_failure(reason, why);
     }
 
 private:

@@ -25,7 +25,7 @@ public:
         QObject marker;
         marker.moveToThread(this);
         QMetaObject::invokeMethod(&marker, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
-        // A microphone stuck on a stopped server must not hold up the end of the program.
+        // Work stuck on a slow disk must not hold up the end of the program.
         if (!wait(2000)) {
             terminate();
             wait();
@@ -39,8 +39,7 @@ InputThread &inputThread()
     return thread;
 }
 
-// Audio sources left on the thread are deleted when its loop ends; that must happen while Qt
-// Multimedia's own sound-server state still exists, i.e. when the application object goes,
+// Inputs left on the thread are deleted when its loop ends: when the application object goes,
 // not among the static destructors after main has returned.
 void finishInputThread()
 {

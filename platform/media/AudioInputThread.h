@@ -4,8 +4,8 @@ class QThread;
 
 namespace platform {
 
-// The long-lived thread on which the recording inputs run, so that opening a microphone
-// (which waits for the sound server) never happens on the main thread.
+// The long-lived thread on which the sound file heard as a microphone is read and paced, off
+// the main thread.
 QThread *audioInputThread();
 
 } // namespace platform

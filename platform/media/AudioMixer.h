@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/SoundCache.h"
+#include "platform/media/SoundStream.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,11 +29,15 @@ struct MixerEvent
     bool successfully = true;
 };
 
-// Mixes the voices of the players into interleaved 16-bit stereo. Owned by one thread;
-// not locked.
+// Mixes the voices of the players into interleaved 16-bit stereo. A short sound is mixed
+// from its decoded samples, a long one from its file, read ahead on a queue of the mixer's
+// own. Owned by one thread; not locked.
 class AudioMixer
 {
 public:
+    AudioMixer();
+    ~AudioMixer();
+
     void apply(const MixerCommand &command);
 
     // Adds `frames` frames of every playing voice into out (which it first clears) and
@@ -50,6 +55,8 @@ private:
     struct Voice
     {
         std::shared_ptr<CachedSound> sound;
+        std::shared_ptr<SoundStream> stream; // for a streamed sound, once it is known to be one
+        std::int64_t sinceFileStart = 0;     // streamed: frames mixed since the file last began
         std::int64_t position = 0;
         float volume = 1.0f;
         int loops = 0;
@@ -57,8 +64,14 @@ private:
         bool playing = false;
     };
 
+    void openStream(Voice &voice);
+    void mixStreamed(std::uint64_t id, Voice &voice, std::int64_t frames);
+
+    // Declared before the voices: their streams' work on it is done before it goes.
+    std::unique_ptr<SerialQueue> m_streaming;
     std::unordered_map<std::uint64_t, Voice> m_voices;
     std::vector<float> m_accumulator;
+    std::vector<std::int16_t> m_streamed;
     std::vector<MixerEvent> m_events;
 };
 

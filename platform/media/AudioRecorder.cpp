@@ -93,14 +93,14 @@ bool AudioRecorder::record()
                     (*owner)->takeWaiting();
             });
         },
-        [owner](QString why) {
-            MainQueue::async([owner, why] {
+        [owner](RecordingFailure reason, QString why) {
+            MainQueue::async([owner, reason, why] {
                 AudioRecorder *self = *owner;
                 if (!self || !self->m_recording)
                     return;
                 devLogWarning(QStringLiteral("audio recorder: %1").arg(why));
                 self->finish(false);
-                emit self->inputFailed(why);
+                emit self->failed(reason, why);
             });
         });
     m_recording = true;
@@ -128,6 +128,9 @@ void AudioRecorder::finish(bool successfully)
         padToTheClock();
     m_input->stop();
     closeFile();
+    // A recorder that could not start leaves no file without a sound in it.
+    if (!successfully && m_framesWritten == 0)
+        QFile::remove(m_path);
     emit finishedRecording(successfully);
 }
 
@@ -169,17 +172,10 @@ void AudioRecorder::take(const QByteArray &pcm)
 {
     if (!m_file)
         return;
-    auto *samples = reinterpret_cast<const std::int16_t *>(pcm.constData());
-    std::int64_t frames = pcm.size() / qsizetype(kEngineChannels * sizeof(std::int16_t));
-    // An input may start with what it heard before record was called: that is not part of
-    // the recording.
-    constexpr std::int64_t kSlack = kEngineSampleRate / 20;
-    const std::int64_t ahead = m_framesWritten + frames - (framesOnTheClock() + kSlack);
-    if (ahead > 0) {
-        const std::int64_t skip = std::min(ahead, frames);
-        samples += skip * kEngineChannels;
-        frames -= skip;
-    }
+    // Every frame the input hands over is the recording's: an input starts with what it hears
+    // from the start, and a frame left out or cut here would be a click in the voice.
+    const auto *samples = reinterpret_cast<const std::int16_t *>(pcm.constData());
+    const std::int64_t frames = pcm.size() / qsizetype(kEngineChannels * sizeof(std::int16_t));
     if (frames <= 0)
         return;
     if (m_channels == kEngineChannels) {

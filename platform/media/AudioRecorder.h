@@ -15,7 +15,8 @@ namespace platform {
 // Records linear PCM into a CAF file, like the phone's recorder: prepare, record, stop,
 // and an average power per channel for a level meter. The input runs on its own thread;
 // its samples come over the main queue, where they are metered and written with
-// libsndfile. Every call returns at once; stop() leaves a complete file.
+// libsndfile, every one in the order it came. Every call returns at once; stop() leaves a
+// complete file.
 class AudioRecorder : public QObject
 {
     Q_OBJECT
@@ -56,8 +57,10 @@ public:
 
 signals:
     void finishedRecording(bool successfully);
-    // The input failed (no microphone, server gone); recording has stopped.
-    void inputFailed(const QString &why);
+    // The recording could not start (no sound server, no microphone) or its input failed
+    // while it ran: it has stopped (finishedRecording(false) came first). A file in which
+    // not one frame was written is not left behind. `why` is for the developer log.
+    void failed(platform::RecordingFailure reason, const QString &why);
 
 private:
     AudioRecorder(QString path, int channels, std::unique_ptr<AudioInput> input);

@@ -82,12 +82,12 @@ struct VideoCompositionInstruction
 };
 
 // How the video of a composition is rendered: frame rate, picture size, and the
-// instructions that say what shows when.
+// instructions that say what shows when. The frame duration and the size have to be given.
 struct VideoComposition
 {
     QList<VideoCompositionInstruction> instructions;
-    MediaTime frameDuration{1, 30};
-    QSize renderSize{320, 480};
+    MediaTime frameDuration = MediaTime::zero();
+    QSize renderSize;
 
     // The opacity of a track at a time: from the instruction covering the time (1 when no
     // instruction names the track).

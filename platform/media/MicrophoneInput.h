@@ -2,29 +2,25 @@
 
 #include "platform/media/AudioInput.h"
 
-
+#include <cstdint>
 
 namespace platform {
 
-class MicrophoneWorker;
-
-// The desktop's default audio input through Qt Multimedia (QAudioSource), run on the audio
-// input thread.
+// The desktop's default audio input, recorded from the sound server (PulseCapture).
 class MicrophoneInput : public AudioInput
 {
 public:
-    MicrophoneInput();
+    MicrophoneInput() = default;
     ~MicrophoneInput() override;
     void start(std::shared_ptr<AudioInputSession> session) override;
     void stop() override;
 
-    // Readies Qt's audio devices on the input thread ahead of the first recording: the
-    // first look at them loads the media backend, which takes a second or more.
+    // Starts the capture thread ahead of the first recording.
     static void warmUp();
     static bool isWarm();
 
 private:
-    MicrophoneWorker *m_worker = nullptr; // deleted on its thread
+    std::uint64_t m_recording = 0;
 };
 
 } // namespace platform

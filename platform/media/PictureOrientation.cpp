@@ -77,12 +77,26 @@ void mixRows(const quint32 *a, const quint32 *b, quint32 *out, int count, quint3
         out[x] = mix(a[x], b[x], w);
 }
 
+// The pixels in the opposite order (a mirrored row), four at a time; `last` takes the first.
+void reverseRow(const quint32 *line, quint32 *last, int count)
+{
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Pixels p;
+        std::memcpy(&p, line + x, sizeof p);
+        const Pixels reversed = __builtin_shufflevector(p, p, 3, 2, 1, 0);
+        std::memcpy(last - x - 3, &reversed, sizeof reversed);
+    }
+    for (; x < count; ++x)
+        last[-x] = line[x];
+}
+
 void copyRow(const quint32 *line, quint32 *target, int count, qsizetype step)
 {
     if (step == 1)
         std::memcpy(target, line, std::size_t(count) * sizeof *line);
     else if (step == -1)
-        std::reverse_copy(line, line + count, target - (count - 1));
+        reverseRow(line, target, count);
     else
         for (int x = 0; x < count; ++x)
             target[x * step] = line[x];
@@ -163,44 +177,50 @@ QTransform displayTransform(ImageOrientation orientation, QSizeF stored)
     return QTransform();
 }
 
-QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientation, const QRect &region, QSize size)
-{
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
-    const QRect source = region.intersected(picture.rect());
-    if (source.isEmpty() || size.isEmpty()) {
-        canvas.fill(Qt::transparent);
-        return canvas;
-    }
-    // Camera buffers come in one of these; anything else is brought to premultiplied first,
-    // which mixing needs.
-    const QImage pixels = picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+namespace {
 
-    // Stretching commutes with the exact turns and mirrors: stretch to the canvas size turned
-    // back, writing every pixel straight to where the tag shows it. This runs for every kept
-    // camera frame; QPainter's stretch followed by a separate turn and mirror costs about three
-    // times as much.
-    const bool quarterTurn = displayTransform(orientation, QSizeF(1, 1)).m11() == 0;
-    const QSize stored = quarterTurn ? size.transposed() : size;
+// Bilinear taps for showing the stored span [start, start + length) over `to` pixels, in
+// absolute pixel indexes: pixel centres map onto pixel centres, and past the picture's edges
+// (0 and limit - 1) the edge pixel repeats.
+std::vector<Tap> spanTaps(double start, double length, int to, int limit)
+{
+    std::vector<Tap> result(static_cast<std::size_t>(to));
+    const double scale = length / to;
+    for (int i = 0; i < to; ++i) {
+        const double at = std::clamp(start + (i + 0.5) * scale - 0.5, 0.0, double(limit - 1));
+        int first = int(at);
+        int weight = int((at - first) * 256 + 0.5);
+        if (weight == 256) {
+            ++first;
+            weight = 0;
+        }
+        result[std::size_t(i)] = {first, std::min(first + 1, limit - 1), quint32(weight)};
+    }
+    return result;
+}
+
+// The one pass both forms share. The canvas shows, under the tag, a stored grid of `stored`
+// pixels: stored row sy mixes picture rows rows[sy] (absolute), stored column sx mixes the
+// pixels columns[sx] counted from spanLeft; without column taps the span is exactly as wide
+// as the grid and is copied. Every pixel is written straight to where the tag shows it.
+void stretchInto(QImage &canvas, const QImage &pixels, ImageOrientation orientation, QSize stored, int spanLeft,
+                 int spanWidth, const std::vector<Tap> &columns, const std::vector<Tap> &rows)
+{
     const Placement place = placement(orientation, stored, canvas.bytesPerLine() / 4);
-    const int width = source.width();
-    const bool sameWidth = width == stored.width();
-    const std::vector<Tap> columns = sameWidth ? std::vector<Tap>() : taps(width, stored.width());
-    const std::vector<Tap> rows = taps(source.height(), stored.height());
+    const bool copyColumns = columns.empty();
     auto *out = reinterpret_cast<quint32 *>(canvas.bits());
 
     // Four stored rows at a time: their pixels at one column share the column's taps, so they
     // mix together, and under a quarter turn they land side by side.
     constexpr int kBlock = 4;
-    std::vector<quint32> mixed(static_cast<std::size_t>(kBlock * width));
+    std::vector<quint32> mixed(static_cast<std::size_t>(kBlock * spanWidth));
     const auto storedRow = [&](int sy, quint32 *buffer) {
         const Tap &r = rows[std::size_t(sy)];
-        const auto *above = reinterpret_cast<const quint32 *>(pixels.constScanLine(source.top() + r.first)) + source.left();
+        const auto *above = reinterpret_cast<const quint32 *>(pixels.constScanLine(r.first)) + spanLeft;
         if (r.weight == 0)
             return above;
-        const auto *below = reinterpret_cast<const quint32 *>(pixels.constScanLine(source.top() + r.second)) + source.left();
-        mixRows(above, below, buffer, width, r.weight);
+        const auto *below = reinterpret_cast<const quint32 *>(pixels.constScanLine(r.second)) + spanLeft;
+        mixRows(above, below, buffer, spanWidth, r.weight);
         return static_cast<const quint32 *>(buffer);
     };
 
@@ -208,11 +228,11 @@ QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientatio
         const int n = std::min(kBlock, stored.height() - sy);
         const quint32 *lines[kBlock];
         for (int k = 0; k < kBlock; ++k)
-            lines[k] = k < n ? storedRow(sy + k, mixed.data() + k * width) : lines[n - 1];
+            lines[k] = k < n ? storedRow(sy + k, mixed.data() + k * spanWidth) : lines[n - 1];
         quint32 *target = out + place.origin + sy * place.stepY;
-        if (sameWidth) {
+        if (copyColumns) {
             for (int k = 0; k < n; ++k)
-                copyRow(lines[k], target + k * place.stepY, width, place.stepX);
+                copyRow(lines[k], target + k * place.stepY, spanWidth, place.stepX);
             continue;
         }
         for (int sx = 0; sx < stored.width(); ++sx) {
@@ -225,6 +245,76 @@ QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientatio
                 at[k * place.stepY] = m[k];
         }
     }
+}
+
+bool isQuarterTurn(ImageOrientation orientation)
+{
+    return displayTransform(orientation, QSizeF(1, 1)).m11() == 0;
+}
+
+// Camera buffers come in one of these; anything else is brought to premultiplied first,
+// which mixing needs.
+QImage mixablePixels(const QImage &picture)
+{
+    return picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32
+               ? picture
+               : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage canvasFor(QSize size, QImage given)
+{
+    if (given.size() == size && given.format() == QImage::Format_ARGB32_Premultiplied)
+        return given;
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientation, const QRect &region, QSize size,
+                              QImage given)
+{
+    QImage canvas = canvasFor(size, std::move(given));
+    const QRect source = region.intersected(picture.rect());
+    if (source.isEmpty() || size.isEmpty()) {
+        canvas.fill(Qt::transparent);
+        return canvas;
+    }
+    // Stretching commutes with the exact turns and mirrors: stretch to the canvas size turned
+    // back, writing every pixel straight to where the tag shows it. This runs for every kept
+    // camera frame; QPainter's stretch followed by a separate turn and mirror costs about three
+    // times as much.
+    const QSize stored = isQuarterTurn(orientation) ? size.transposed() : size;
+    const int width = source.width();
+    const std::vector<Tap> columns = width == stored.width() ? std::vector<Tap>() : taps(width, stored.width());
+    std::vector<Tap> rows = taps(source.height(), stored.height());
+    for (Tap &r : rows) {
+        r.first += source.top();
+        r.second += source.top();
+    }
+    stretchInto(canvas, mixablePixels(picture), orientation, stored, source.left(), width, columns, rows);
+    return canvas;
+}
+
+QImage orientedRegionImage(const QImage &picture, ImageOrientation orientation, const QRectF &region, QSize size,
+                           QImage given)
+{
+    QImage canvas = canvasFor(size, std::move(given));
+    if (picture.isNull() || size.isEmpty() || region.isEmpty()) {
+        canvas.fill(Qt::transparent);
+        return canvas;
+    }
+    // The same pass as above, over the region as the stored picture holds it.
+    const QRectF source = displayTransform(orientation, QSizeF(picture.size())).inverted().mapRect(region);
+    const QSize stored = isQuarterTurn(orientation) ? size.transposed() : size;
+    std::vector<Tap> columns = spanTaps(source.left(), source.width(), stored.width(), picture.width());
+    const std::vector<Tap> rows = spanTaps(source.top(), source.height(), stored.height(), picture.height());
+    const int spanLeft = columns.front().first;
+    const int spanWidth = columns.back().second - spanLeft + 1;
+    for (Tap &c : columns) {
+        c.first -= spanLeft;
+        c.second -= spanLeft;
+    }
+    stretchInto(canvas, mixablePixels(picture), orientation, stored, spanLeft, spanWidth, columns, rows);
     return canvas;
 }
 

@@ -32,7 +32,15 @@ QTransform displayTransform(ImageOrientation orientation, QSizeF stored);
 QImage stretchedImage(const QImage &picture, QSize size);
 
 // The same for a region of the stored picture shown under the tag: orientedImage of the region,
-// stretched, made in one pass.
-QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientation, const QRect &region, QSize size);
+// stretched, made in one pass. Drawn into `canvas` when one of that size is given
+// (Format_ARGB32_Premultiplied; every pixel is written), else into a new one.
+QImage orientedStretchedImage(const QImage &picture, ImageOrientation orientation, const QRect &region, QSize size,
+                              QImage canvas = QImage());
+
+// A region of the picture as it is displayed under the tag (displayed coordinates, fractions
+// of a pixel allowed), stretched over a canvas of the given size in one pass (`canvas` as
+// above). The region may reach past the picture: there its edge pixels repeat.
+QImage orientedRegionImage(const QImage &picture, ImageOrientation orientation, const QRectF &region, QSize size,
+                           QImage canvas = QImage());
 
 } // namespace platform

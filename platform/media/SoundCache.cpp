@@ -54,6 +54,8 @@ std::shared_ptr<CachedSound> SoundCache::sound(const QString &path)
     if (!info)
         return nullptr;
     auto sound = std::make_shared<CachedSound>(path, *info);
+    if (info->duration() > kLongestDecodedSeconds)
+        sound->finishAsStreamed();
     {
         std::lock_guard lock(m_mutex);
         auto found = m_entries.find(key);
@@ -61,8 +63,17 @@ std::shared_ptr<CachedSound> SoundCache::sound(const QString &path)
             return found->sound;
         m_entries.insert(key, Entry{sound, ++m_uses});
     }
+    if (sound->state() != CachedSound::State::Decoding)
+        return sound;
     m_decoder->async([this, sound] {
-        sound->finish(decodeSoundFile(sound->path()));
+        // The header may understate the length: decoding stops past the limit.
+        constexpr auto kMostFrames = std::int64_t(kLongestDecodedSeconds * kEngineSampleRate);
+        bool tooLong = false;
+        auto samples = decodeSoundFile(sound->path(), kMostFrames, &tooLong);
+        if (tooLong)
+            sound->finishAsStreamed();
+        else
+            sound->finish(std::move(samples));
         trim();
     });
     return sound;

@@ -13,11 +13,12 @@ namespace platform {
 
 class SerialQueue;
 
-// One sound as the cache holds it: its header at once, its samples once decoded.
+// One sound as the cache holds it: its header at once, its samples once decoded; a long
+// sound is never decoded whole, but played from its file (Streamed).
 class CachedSound
 {
 public:
-    enum class State { Decoding, Ready, Failed };
+    enum class State { Decoding, Ready, Streamed, Failed };
 
     CachedSound(QString path, SoundFileInfo info) : m_path(std::move(path)), m_info(info) {}
 
@@ -29,6 +30,7 @@ public:
     std::size_t bytes() const { return m_samples ? m_samples->samples.size() * sizeof(std::int16_t) : 0; }
 
     void finish(std::shared_ptr<const DecodedSound> samples);
+    void finishAsStreamed() { m_state.store(State::Streamed, std::memory_order_release); }
 
 private:
     QString m_path;
@@ -37,11 +39,16 @@ private:
     std::atomic<State> m_state{State::Decoding};
 };
 
-// Decodes each sound file once, on a queue of its own, and keeps the result for the next
-// player of the same file. A file that changes on disk (the voice recording) is a new entry.
+// Decodes each short sound file once, on a queue of its own, and keeps the result for the
+// next player of the same file; a longer one (by its header, or found so while decoding) is
+// left to be played from its file. A file that changes on disk (the voice recording) is a
+// new entry.
 class SoundCache
 {
 public:
+    // Sounds up to this long are decoded whole (about 10 MiB a minute).
+    static constexpr double kLongestDecodedSeconds = 60.0;
+
     static SoundCache &shared();
     SoundCache();
     ~SoundCache();

@@ -38,15 +38,18 @@ struct SoundFileInfo
     double duration() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
 };
 
-// Reads any file libsndfile reads (CAF, WAV, MP3 …), from disk or from the application's
-// resources (":/…"). Nothing when the file is missing or not a sound.
+// What the header of any file libsndfile reads (CAF, WAV, MP3, FLAC …) says, from disk or
+// from the application's resources (":/…"). Nothing when the file is missing or not a sound.
 std::optional<SoundFileInfo> readSoundFileInfo(const QString &path);
 
 // The duration in seconds, read with libsndfile; nothing when the file is not a sound.
 std::optional<double> soundFileDuration(const QString &path);
 
 // Decodes the whole file and converts it to the engine's format (resampled and up- or
-// down-mixed as needed). Null after a log line when the file cannot be decoded.
-std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path);
+// down-mixed as needed). Null after a log line when the file cannot be decoded. With
+// mostFrames, a sound longer than that is not decoded (null, *tooLong set): it is one to be
+// read in pieces (SoundReader) as it plays.
+std::shared_ptr<const DecodedSound> decodeSoundFile(const QString &path, std::int64_t mostFrames = -1,
+                                                    bool *tooLong = nullptr);
 
 } // namespace platform

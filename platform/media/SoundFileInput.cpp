@@ -2,6 +2,7 @@
 
 #include "platform/media/AudioInputThread.h"
 #include "platform/media/SoundFile.h"
+#include "platform/media/SoundReader.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,14 +24,13 @@ public:
     void begin(std::shared_ptr<AudioInputSession> session)
     {
         m_session = std::move(session);
-        if (!m_sound)
-            m_sound = decodeSoundFile(m_path);
-        if (!m_sound || m_sound->frameCount() == 0) {
-            m_session->fail(QStringLiteral("cannot read the sound file %1").arg(m_path));
-            m_session.reset();
+        // Read as it is heard, a piece at a time, from its beginning.
+        if (!m_reader || !m_reader->seek(0))
+            m_reader = SoundReader::open(m_path);
+        if (!m_reader) {
+            failWith(QStringLiteral("cannot read the sound file %1").arg(m_path));
             return;
         }
-        m_position = 0;
         m_delivered = 0;
         m_clock.start();
         m_timer.start();
@@ -55,22 +55,40 @@ private:
             return;
         QByteArray pcm(qsizetype(due * kEngineChannels * 2), Qt::Uninitialized);
         auto *out = reinterpret_cast<std::int16_t *>(pcm.data());
-        const std::int64_t length = m_sound->frameCount();
-        for (std::int64_t i = 0; i < due; ++i) {
-            out[2 * i] = m_sound->samples[size_t(m_position * 2)];
-            out[2 * i + 1] = m_sound->samples[size_t(m_position * 2 + 1)];
-            m_position = (m_position + 1) % length;
+        std::int64_t done = 0;
+        bool fresh = false; // nothing read since the file started over
+        while (done < due) {
+            const std::int64_t got = m_reader->read(out + done * kEngineChannels, due - done);
+            if (got < 0 || (got == 0 && fresh)) {
+                failWith(QStringLiteral("cannot read the sound file %1").arg(m_path));
+                return;
+            }
+            done += got;
+            fresh = false;
+            if (done < due) { // its end: over again
+                if (!m_reader->seek(0)) {
+                    failWith(QStringLiteral("cannot read the sound file %1").arg(m_path));
+                    return;
+                }
+                fresh = true;
+            }
         }
         m_delivered += due;
         m_session->deliver(std::move(pcm));
     }
 
+    void failWith(const QString &why)
+    {
+        m_timer.stop();
+        m_session->fail(RecordingFailure::UnreadableFile, why);
+        m_session.reset();
+    }
+
     QString m_path;
-    std::shared_ptr<const DecodedSound> m_sound;
+    std::unique_ptr<SoundReader> m_reader;
     std::shared_ptr<AudioInputSession> m_session;
     QTimer m_timer;
     QElapsedTimer m_clock;
-    std::int64_t m_position = 0;
     std::int64_t m_delivered = 0;
 };
 

@@ -41,6 +41,10 @@ bool fail(QString *error, const QString &text)
 std::unique_ptr<H264Encoder> H264Encoder::open(const H264Settings &settings, bool globalHeader, QString *error)
 {
     quietFfmpegLog();
+    if (settings.width <= 0 || settings.height <= 0 || settings.frameRate <= 0) {
+        fail(error, QStringLiteral("the H.264 encoder needs a picture size and a frame rate"));
+        return nullptr;
+    }
     const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) {
         fail(error, QStringLiteral("no libx264 encoder"));

@@ -9,13 +9,13 @@
 
 namespace platform {
 
-// What the H.264 encoder (libx264) is asked for. The defaults are the ones our writers use
-// unless told otherwise; see AssetWriter and AssetExportSession for the values each picks.
+// What the H.264 encoder (libx264) is asked for. The size and the frame rate have to be given;
+// see AssetWriter and AssetExportSession for the rest each picks.
 struct H264Settings
 {
-    int width = 320;
-    int height = 480;
-    int frameRate = 30;          // constant; the encoder's time base is 1 / frameRate
+    int width = 0;
+    int height = 0;
+    int frameRate = 0;           // constant; the encoder's time base is 1 / frameRate
     QString preset = QStringLiteral("veryfast");
     QString tune;                // "" or an x264 tune such as "zerolatency"
     int crf = 23;

@@ -88,6 +88,8 @@ void HTTPRequest::startOn(HTTPClient *client)
         spec.acceptEncoding = QByteArrayLiteral("identity");
     const double seconds = m_timeOutSeconds > 0 ? m_timeOutSeconds : client->defaultTimeOutSeconds();
     spec.timeoutMs = int(std::lround(seconds * 1000));
+    spec.deadlineMs = m_deadlineSeconds > 0 ? int(std::lround(m_deadlineSeconds * 1000)) : 0;
+    spec.stallMs = m_stallSeconds > 0 ? int(std::lround(m_stallSeconds * 1000)) : 0;
     spec.expectedLength = m_contentLength;
 
     m_client = client;

@@ -66,6 +66,14 @@ public:
     void setUseRunCache(bool use) { m_useRunCache = use; }
     // Inactivity time-out; the client's default when not set (<= 0).
     void setTimeOutSeconds(double seconds) { m_timeOutSeconds = seconds; }
+    // The whole exchange must be over within this long of its start, or it fails (TimedOut),
+    // however steadily bytes come. None when not set (<= 0).
+    void setDeadlineSeconds(double seconds) { m_deadlineSeconds = seconds; }
+    // Fails (TimedOut) when the bytes sent and received together grow by less than
+    // kStallProgressBytes in this long: a server that takes or gives a few bytes a second
+    // counts as one that has stopped. The end of the body sent and the answer's head count as
+    // progress of their own. None when not set (<= 0).
+    void setStallTimeOutSeconds(double seconds) { m_stallSeconds = seconds; }
 
     // Form fields (a later value for the same name replaces the earlier one, in place) and the
     // file part. With a file part the body is multipart/form-data streamed from disk;
@@ -127,6 +135,8 @@ private:
     bool m_accurateProgress = true;
     bool m_useRunCache = false;
     double m_timeOutSeconds = 0;
+    double m_deadlineSeconds = 0;
+    double m_stallSeconds = 0;
     FormFields m_fields;
     QString m_filePath;
     QString m_fileKey;

@@ -12,6 +12,7 @@
 #include <QNetworkDiskCache>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
@@ -121,12 +122,51 @@ void Transfer::start()
                                             .arg(m_spec.url.toDisplayString(QUrl::RemoveUserInfo)));
         return;
     }
+    startWatches();
     issue();
+}
+
+void Transfer::startWatches()
+{
+    if (m_spec.deadlineMs > 0) {
+        m_deadline = new QTimer(this);
+        m_deadline->setSingleShot(true);
+        connect(m_deadline, &QTimer::timeout, this, [this] {
+            fail(HTTPError::TimedOut, QStringLiteral("No answer within %1 s").arg(m_spec.deadlineMs / 1000.0));
+        });
+        m_deadline->start(m_spec.deadlineMs);
+    }
+    if (m_spec.stallMs > 0) {
+        m_sinceMark.start();
+        m_stallWatch = new QTimer(this);
+        connect(m_stallWatch, &QTimer::timeout, this, &Transfer::checkStall);
+        // A tenth of the time-out is its precision.
+        m_stallWatch->start(std::clamp(m_spec.stallMs / 10, 20, 1000));
+    }
+}
+
+void Transfer::noteMoved(qint64 bytes, bool phaseEnded)
+{
+    m_moved += std::max<qint64>(bytes, 0);
+    if (!m_stallWatch || (m_moved - m_movedAtMark < kStallProgressBytes && !phaseEnded))
+        return;
+    m_movedAtMark = m_moved;
+    m_sinceMark.restart();
+}
+
+void Transfer::checkStall()
+{
+    if (!m_done && m_sinceMark.elapsed() >= m_spec.stallMs)
+        fail(HTTPError::TimedOut, QStringLiteral("No progress for %1 s").arg(m_spec.stallMs / 1000.0));
 }
 
 void Transfer::abort()
 {
     m_done = true;
+    if (m_stallWatch)
+        m_stallWatch->stop();
+    if (m_deadline)
+        m_deadline->stop();
     dropReply();
     m_file.reset(); // the partial file stays for a later resume
 }
@@ -268,6 +308,7 @@ void Transfer::onMetaData()
     if (isRedirect(status) || m_responseSeen)
         return; // Qt follows redirects by itself; only the final answer counts
     m_responseSeen = true;
+    noteMoved(0, true);
     if (!isDownload())
         return;
 
@@ -354,8 +395,11 @@ void Transfer::onReadyRead()
 {
     if (!isDownload()) {
         // Taken as it comes, so that Qt's own buffer stays small.
-        if (m_reply)
-            m_memoryBody += m_reply->readAll();
+        if (m_reply) {
+            const QByteArray bytes = m_reply->readAll();
+            m_memoryBody += bytes;
+            noteMoved(bytes.size());
+        }
         if (m_memoryBody.size() > kMaximumDocumentBytes)
             fail(HTTPError::TooLarge, QStringLiteral("The answer is larger than %1 bytes").arg(kMaximumDocumentBytes));
         return;
@@ -371,6 +415,7 @@ void Transfer::onReadyRead()
     while (m_reply && m_reply->bytesAvailable() > 0) {
         const QByteArray chunk = m_reply->read(1024 * 1024);
         m_wireDone += chunk.size();
+        noteMoved(chunk.size());
         if (!writeBody(chunk)) {
             if (m_tooLarge)
                 fail(HTTPError::TooLarge, QStringLiteral("The compressed answer inflates past its bound"));
@@ -407,6 +452,9 @@ void Transfer::onUploadProgress(qint64 sent, qint64 total)
 {
     if (total <= 0)
         return;
+    // Qt starts a body over when it sends it again on a new connection.
+    noteMoved(sent - m_sent, sent == total);
+    m_sent = sent;
     if (sent < total && m_sinceReport.elapsed() < kReportIntervalMs)
         return;
     m_sinceReport.restart();
@@ -582,6 +630,10 @@ void Transfer::fail(HTTPError error, const QString &text)
 void Transfer::finish(TransferOutcome outcome)
 {
     m_done = true;
+    if (m_stallWatch)
+        m_stallWatch->stop();
+    if (m_deadline)
+        m_deadline->stop();
     m_worker->reportFinished(m_id, std::move(outcome));
     dropReply();
     m_worker->retire(m_id);

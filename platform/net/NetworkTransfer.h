@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -34,6 +35,8 @@ enum class HTTPError {
 
 // Answers kept in memory (documents, form answers) may not grow past this, inflated or not.
 inline constexpr qint64 kMaximumDocumentBytes = 4 * 1024 * 1024;
+// What a transfer under a stall time-out must move (sent and received together) in that time.
+inline constexpr qint64 kStallProgressBytes = 16 * 1024;
 
 // Only these are fetched: a URL of another scheme (file:, ftp:, data:) fails at once.
 bool isWebURL(const QUrl &url);
@@ -55,6 +58,8 @@ struct TransferSpec
     bool allowResume = false;
     bool useRunCache = false; // never for a file download
     int timeoutMs = 60000;
+    int deadlineMs = 0; // the whole exchange; 0: none
+    int stallMs = 0;    // kStallProgressBytes must move in this long; 0: no such watch
     qint64 expectedLength = -1; // size learnt beforehand (size request), for progress
 };
 
@@ -96,6 +101,10 @@ private:
     void onReadyRead();
     void onFinished();
     void onUploadProgress(qint64 sent, qint64 total);
+    void startWatches();
+    // Bytes sent or received; progress counts once enough have moved, or a phase has ended.
+    void noteMoved(qint64 bytes, bool phaseEnded = false);
+    void checkStall();
     bool writeBody(const QByteArray &bytes);
     bool inflationWithinBound() const;
     QString validatorPath() const { return m_spec.temporaryPath + QStringLiteral(".validator"); }
@@ -127,6 +136,12 @@ private:
     qint64 m_wireDone = 0;   // bytes of this answer's body received (as sent, compressed or not)
     qint64 m_wireTotal = -1; // Content-Length of this answer's body
     QElapsedTimer m_sinceReport;
+    qint64 m_sent = 0;          // body bytes handed to the connection
+    qint64 m_moved = 0;         // sent and received, through every attempt
+    qint64 m_movedAtMark = 0;   // m_moved at the last progress that counted
+    QElapsedTimer m_sinceMark;
+    QTimer *m_stallWatch = nullptr;
+    QTimer *m_deadline = nullptr;
 };
 
 // Owns the network thread's QNetworkAccessManager, its response cache and the running transfers.

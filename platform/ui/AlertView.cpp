@@ -167,7 +167,7 @@ private:
 // ---------------------------------------------------------------------------------------
 
 AlertOverlay::AlertOverlay(QWidget *window, AlertView *panel)
-    : QWidget(window), m_panel(panel), m_window(window), m_focusBefore(QApplication::focusWidget())
+    : QWidget(window), m_panel(panel), m_window(window), m_focusBefore(window->window()->focusWidget())
 {
     setObjectName(QStringLiteral("alertView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -315,7 +315,8 @@ bool AlertOverlay::focusNextPrevChild(bool next)
         const QPoint pa = a->mapTo(m_panel, QPoint()), pb = b->mapTo(m_panel, QPoint());
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
-    const qsizetype at = buttons.indexOf(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    // The window's focused control: in a scaled window the application's is the view.
+    const qsizetype at = buttons.indexOf(qobject_cast<QPushButton *>(window()->focusWidget()));
     const qsizetype count = buttons.size();
     const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
     buttons.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -13,4 +13,30 @@ public:
     static bool isIgnoring();
 };
 
+// One owner's share of the ignoring: held, it counts as one begin; let go, or destroyed while
+// held, as its end.
+class InteractionHold
+{
+public:
+    InteractionHold() = default;
+    InteractionHold(const InteractionHold &) = delete;
+    InteractionHold &operator=(const InteractionHold &) = delete;
+    ~InteractionHold() { setHeld(false); }
+
+    void setHeld(bool held)
+    {
+        if (held == m_held)
+            return;
+        m_held = held;
+        if (held)
+            InteractionEvents::beginIgnoring();
+        else
+            InteractionEvents::endIgnoring();
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    bool m_held = false;
+};
+
 } // namespace platform::ui

@@ -123,7 +123,7 @@ void ProgressHUD::show(bool)
 {
     if (QWidget *view = parentWidget())
         setGeometry(view->rect());
-    m_focusBefore = QApplication::focusWidget();
+    m_focusBefore = window()->focusWidget();
     QWidget::show();
     raise();
     setFocus(Qt::OtherFocusReason);

@@ -4,14 +4,19 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScaledWindowView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowScale.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -30,6 +35,24 @@ Window::Window(const QSize &points, QWidget *parent) : QWidget(parent)
     setStyleSheet(QStringLiteral("platform--ui--Window { background: black; }"));
     new KeyboardFocus(this);
 }
+
+Window::~Window()
+{
+    // The view hands this window back as it goes; it must not outlive it.
+    delete m_view;
+    m_view = nullptr;
+}
+
+QWidget *Window::shownWidget()
+{
+    if (m_view)
+        return m_view;
+    return this;
+}
+
+QWindow *Window::nativeWindow() const { return m_view ? m_view->windowHandle() : windowHandle(); }
+
+QPointF Window::toNative(QPointF point) const { return m_view ? m_view->toNative(point) : point; }
 
 Window *Window::of(const QWidget *widget)
 {
@@ -77,9 +100,14 @@ void Window::makeKeyAndVisible()
     const bool wasVisible = isVisible();
     if (!wasVisible && m_root)
         m_root->beginAppearance(true, false);
+    const double factor = WindowScale::factor();
+    if (!m_view && std::abs(factor - 1.0) > 1e-9)
+        m_view = new ScaledWindowView(this, factor);
     show();
-    if (windowHandle())
-        platform::Application::shared().watchWindow(windowHandle());
+    if (m_view)
+        m_view->show();
+    if (QWindow *native = nativeWindow())
+        platform::Application::shared().watchWindow(native);
     if (!wasVisible && m_root)
         m_root->endAppearance();
 }
@@ -133,31 +161,48 @@ QImage Window::snapshot()
     // moment of each snapshot. The window is painted and handed to the window system first,
     // so that both show one state; then the program stops itself until it gets SIGCONT.
     static const bool hold = qEnvironmentVariableIntValue("MIRAVELT_HOLD_AT_SNAPSHOT") == 1;
+    QWidget *shown = shownWidget();
     if (!hold)
-        return grab().toImage();
+        return shown->grab().toImage();
     // A snapshot asked for while an earlier one hands its picture over finds painting off.
-    const bool wasEnabled = updatesEnabled();
-    setUpdatesEnabled(true);
-    repaint();
-    const QImage image = grab().toImage();
+    const bool wasEnabled = shown->updatesEnabled();
+    shown->setUpdatesEnabled(true);
+    // A window just shown may not be on the screen yet, and with painting off it would not be
+    // drawn there once it is: the first snapshot waits for it (the program stops next anyway).
+    if (const QPointer<QWindow> native = nativeWindow(); native && !native->isExposed()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&loop, native] {
+            if (!native || native->isExposed())
+                loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    shown->repaint();
+    if (m_view)
+        m_view->viewport()->repaint();
+    const QImage image = shown->grab().toImage();
     // Handing the picture over runs the event loop: an animation or a camera picture due then
     // must not paint a later state than the one grabbed.
-    setUpdatesEnabled(false);
+    shown->setUpdatesEnabled(false);
     QGuiApplication::sync();
     std::fprintf(stderr, "snapshot held: %lld\n", static_cast<long long>(QCoreApplication::applicationPid()));
     std::fflush(stderr);
     ::raise(SIGSTOP);
-    setUpdatesEnabled(wasEnabled);
+    shown->setUpdatesEnabled(wasEnabled);
     return image;
 }
 
 void Window::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    QWidget *shown = shownWidget();
+    if (shown->isMinimized())
+        shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 QAbstractButton *Window::backControl(Screen *screen)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QWindow;
 
 #include "platform/ui/Screen.h"
 
@@ -18,6 +19,7 @@ class Window : public QWidget
     Q_OBJECT
 public:
     explicit Window(const QSize &points, QWidget *parent = nullptr);
+    ~Window() override;
 
     static Window *of(const QWidget *widget);
     static Window *keyWindow();
@@ -32,7 +34,13 @@ public:
     void showPresented(Screen *screen, bool animated);
     void hidePresented(Screen *screen, bool animated);
 
+    // The window as drawn on the desktop, at the size it is shown.
     QImage snapshot();
+
+    // The desktop's window that shows this one, and where a point of this window (in
+    // points) lies on it: this window's own, or the scaled view that draws it.
+    QWindow *nativeWindow() const;
+    QPointF toNative(QPointF point) const;
 
     // Shows the window again if it was minimised and asks the desktop to make it active.
     void bringToFront();
@@ -47,8 +55,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The widget that the desktop shows: the scaled view when there is one, else this.
+    QWidget *shownWidget();
+
     QPointer<Screen> m_root;
     QPointer<Screen> m_presented;
+    class ScaledWindowView *m_view = nullptr; // drawn at WindowScale::factor() when not 1
 };
 
 } // namespace platform::ui

@@ -5,6 +5,14 @@
 
 namespace platform::ui::WindowScale {
 
+namespace {
+double g_factor = 1.0;
+}
+
+double factor() { return g_factor; }
+
+void setFactor(double factor) { g_factor = std::clamp(factor, kMinimum, kMaximum); }
+
 double fitting(const QSize &points, const QSize &available)
 {
     if (points.isEmpty() || available.isEmpty())

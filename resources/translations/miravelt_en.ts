@@ -166,6 +166,26 @@
         <source>亲，没有可以合成的画面了，请返回重新拍摄头像！</source>
         <translation>There is nothing left to compose; please go back and film your face again!</translation>
     </message>
+    <message>
+        <source>无法录音：连不上电脑的声音服务。请检查声音设置后再按录音键。</source>
+        <translation>Cannot record: the computer&apos;s sound service cannot be reached. Check the sound settings, then press record again.</translation>
+    </message>
+    <message>
+        <source>无法录音：没有找到麦克风。请连接麦克风后再按录音键。</source>
+        <translation>Cannot record: no microphone was found. Connect a microphone, then press record again.</translation>
+    </message>
+    <message>
+        <source>录音中断了：麦克风停止了工作。请检查麦克风后重新录音。</source>
+        <translation>The recording stopped: the microphone stopped working. Check the microphone, then record again.</translation>
+    </message>
+    <message>
+        <source>无法录音：录音无法保存。请检查磁盘空间后再按录音键。</source>
+        <translation>Cannot record: the recording cannot be saved. Check the free disk space, then press record again.</translation>
+    </message>
+    <message>
+        <source>无法录音：用作麦克风的声音文件无法读取。请检查 --microphone 给出的文件。</source>
+        <translation>Cannot record: the sound file used as the microphone cannot be read. Check the file given with --microphone.</translation>
+    </message>
 </context>
 <context>
     <name>InfoViewController</name>
@@ -176,6 +196,28 @@
     <message>
         <source>关于我们</source>
         <translation>About Us</translation>
+    </message>
+</context>
+<context>
+    <name>MessengerChannel</name>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>把视频分享给微信好友</source>
+        <translation>Share the video with WeChat friends</translation>
+    </message>
+</context>
+<context>
+    <name>MicroblogChannel</name>
+    <message>
+        <source>微博</source>
+        <translation>Weibo</translation>
+    </message>
+    <message>
+        <source>把视频上传到服务器</source>
+        <translation>Upload the video to the server</translation>
     </message>
 </context>
 <context>
@@ -285,32 +327,23 @@
         <translation>Share your greeting with your friends</translation>
     </message>
     <message>
+        <source>没有可用的画面，无法制作视频。</source>
+        <translation>There are no pictures, so no video can be made.</translation>
+    </message>
+    <message>
+        <source>没有可用的录音，无法制作视频。请返回录一段祝福的话。</source>
+        <translation>There is no usable recording, so the video cannot be made. Go back and record your message.</translation>
+    </message>
+</context>
+<context>
+    <name>SmsChannel</name>
+    <message>
         <source>短信</source>
         <translation>SMS</translation>
     </message>
     <message>
         <source>用短信把祝福和视频链接发给朋友</source>
         <translation>Send the greeting and the video link by text message</translation>
-    </message>
-    <message>
-        <source>微信</source>
-        <translation>WeChat</translation>
-    </message>
-    <message>
-        <source>把视频分享给微信好友</source>
-        <translation>Share the video with WeChat friends</translation>
-    </message>
-    <message>
-        <source>微博</source>
-        <translation>Weibo</translation>
-    </message>
-    <message>
-        <source>把视频上传到服务器</source>
-        <translation>Upload the video to the server</translation>
-    </message>
-    <message>
-        <source>没有可用的画面，无法制作视频。</source>
-        <translation>There are no pictures, so no video can be made.</translation>
     </message>
 </context>
 <context>
@@ -370,6 +403,14 @@
     <message>
         <source>亲，这个相框没有可用的图片，请返回换一个相框！</source>
         <translation>This frame has no pictures; please go back and choose another one!</translation>
+    </message>
+    <message>
+        <source>对准相框</source>
+        <translation>Face fit</translation>
+    </message>
+    <message>
+        <source>打开或关闭：把拍到的脸自动放进相框的空位</source>
+        <translation>Turns on or off placing the filmed face in the frame's opening by itself</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "support_composer.h"
 
 #include "app/ThemeFolders.h"
+#include "app/shared/HomePaths.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
@@ -35,7 +36,7 @@ ComposerFixture::ComposerFixture(const QString &device, int headFrames, int fram
     platform::Settings::instance().setValue("render-pace", "fast");
     platform::Settings::instance().setServer(QStringLiteral("http://127.0.0.1:1"));
 
-    const QString theme = ThemeFolders::themeRoot() + QLatin1Char('/') + ThemeLibrary::themeName(0);
+    const QString theme = HomePaths::themeRoot() + QLatin1Char('/') + ThemeLibrary::themeName(0);
     QDir().mkpath(theme + QStringLiteral("/饰品/bow"));
     QDir().mkpath(theme + QStringLiteral("/饰品/empty"));
     QDir().mkpath(theme + QStringLiteral("/音乐"));
@@ -82,8 +83,8 @@ platform::ui::Screen *ComposerFixture::topScreen() const { return m_window->topS
 
 bool ComposerFixture::writeVoice(double seconds, double hz)
 {
-    QDir().mkpath(QFileInfo(Greeting::voiceFilePath()).path());
-    return signal::writeSound(Greeting::voiceFilePath(), signal::tone(hz, 0.5, seconds), 2, 44100, SF_FORMAT_CAF);
+    QDir().mkpath(QFileInfo(HomePaths::voiceFile()).path());
+    return signal::writeSound(HomePaths::voiceFile(), signal::tone(hz, 0.5, seconds), 2, 44100, SF_FORMAT_CAF);
 }
 
 QImage ComposerFixture::headFrame(int i)

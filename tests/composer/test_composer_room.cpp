@@ -2,6 +2,7 @@
 // scripts/test sets up: the music plays into the room, a voice is played into it beside, and
 // the microphone (the room's monitor) hears both.
 #include "support/QuickExitTestMain.h"
+#include "app/shared/HomePaths.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/media/AudioEngine.h"
@@ -66,8 +67,8 @@ private slots:
         speaker.waitForFinished(5000);
         QVERIFY(c->voice().bgPlayer()->isPlaying()); // the music played all along
 
-        QVERIFY(QFileInfo::exists(Greeting::voiceFilePath()));
-        const signal::Recording take = signal::read(Greeting::voiceFilePath());
+        QVERIFY(QFileInfo::exists(HomePaths::voiceFile()));
+        const signal::Recording take = signal::read(HomePaths::voiceFile());
         QCOMPARE(take.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16);
         QCOMPARE(take.sampleRate, 44100);
         QCOMPARE(take.channels, 2);

@@ -1,6 +1,7 @@
 // The composer screen driven as a user would: tabs, accessory strip and gestures, recording,
 // next and back.
 #include "support/QuickExitTestMain.h"
+#include "app/shared/HomePaths.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/DIYViewController.h"
 #include "composer/screens/StripPicker.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/StripView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "support_composer.h"
 #include "support_signal.h"
 
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -112,7 +114,7 @@ private slots:
         QVERIFY(c->musicView->isVisible() && !c->recordView->isVisible() && !c->accessoriesView->isVisible());
         QVERIFY(c->headImageView->isAnimating() && c->frameImageView->isAnimating());
         QVERIFY(!c->accessoriesImageView->isVisible());
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         // One cycle per list at 0.15 s a picture.
         QCOMPARE(c->headImageView->animationDuration(), 5 * 0.15);
         QCOMPARE(c->frameImageView->animationDuration(), 3 * 0.15);
@@ -284,13 +286,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), milliseconds + 10000);
         QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
         QCOMPARE(c->waveView->barLength(), 0.0);
-        QCOMPARE(QFileInfo::exists(Greeting::voiceFilePath()), kept);
+        QCOMPARE(QFileInfo::exists(HomePaths::voiceFile()), kept);
         AlertView *alert = AlertView::visibleAlert();
         QCOMPARE(bool(alert), !kept);
         if (alert)
             QCOMPARE(alert->message(), QStringLiteral("亲，录音太短啦！"));
         if (kept) {
-            const signal::Recording take = signal::read(Greeting::voiceFilePath());
+            const signal::Recording take = signal::read(HomePaths::voiceFile());
             QCOMPARE(take.sampleRate, 44100);
             QCOMPARE(take.channels, 2);
             QVERIFY2(std::abs(take.duration() - 5.0) <= 0.3, qPrintable(QString::number(take.duration())));
@@ -375,6 +377,69 @@ private slots:
         QCOMPARE(f.greeting.headPictures->count(), 5);
     }
 
+    // A recorder that cannot start: the button is idle again at once, no countdown runs, the
+    // message says what is wrong and what to do, and no voice file is left for the next step.
+    void aRecorderThatCannotStartSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("pulseServer");
+        QTest::addColumn<QString>("microphone");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("no sound server") << QByteArray("unix:/nowhere") << QString()
+                                         << int(platform::RecordingFailure::NoSoundServer);
+        QTest::newRow("unreadable microphone file") << QByteArray() << QStringLiteral("/nowhere/voice.wav")
+                                                    << int(platform::RecordingFailure::UnreadableFile);
+    }
+    void aRecorderThatCannotStartSaysSo()
+    {
+        QFETCH(QByteArray, pulseServer);
+        QFETCH(QString, microphone);
+        QFETCH(int, reason);
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        const auto restore = qScopeGuard([server] {
+            if (server.isEmpty())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", server);
+        });
+        if (!pulseServer.isEmpty())
+            qputenv("PULSE_SERVER", pulseServer);
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        DIYViewController *c = f.composer;
+        c->recordTabAction(nullptr);
+        c->recordBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::visibleAlert(), 10000);
+        AlertView *alert = AlertView::visibleAlert();
+        QCOMPARE(alert->title(), QStringLiteral("提示信息"));
+        QCOMPARE(alert->message(), DIYViewController::recorderFailureText(platform::RecordingFailure(reason)));
+        QVERIFY(!c->voice().isRecording());
+        QVERIFY(!c->recordBtn->isSelected());
+        QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
+        QCOMPARE(c->playBtn->title(), QStringLiteral("30\""));
+        QCOMPARE(c->voice().nSecondTime, VoiceAndMusic::kCountdownStart);
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
+        alert->pressButton(0);
+
+        // The next step still asks for a recording.
+        c->nextBtn->click();
+        QVERIFY(AlertView::visibleAlert());
+        QCOMPARE(AlertView::visibleAlert()->message(), QStringLiteral("亲，您还没有录音哦！"));
+        QCOMPARE(f.topScreen(), c);
+    }
+
+    // A voice file without a single sound frame is no recording to go on with.
+    void nextRefusesAVoiceWithoutSound()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        QVERIFY(ComposerFixture::writeVoice(0.0));
+        QVERIFY(QFileInfo(HomePaths::voiceFile()).size() > 0);
+        c->nextBtn->click();
+        QVERIFY(AlertView::visibleAlert());
+        QCOMPARE(AlertView::visibleAlert()->message(), QStringLiteral("亲，您还没有录音哦！"));
+        QCOMPARE(f.topScreen(), c);
+    }
+
     // The final pictures hold the accessory where the accessories tab showed it.
     void finalPictureMatchesTheScreen()
     {
@@ -449,7 +514,7 @@ private slots:
         QVERIFY(!c || !c->voice().isRecording());
         QTRY_VERIFY(!c);
         QTRY_VERIFY(!countdown && !level);
-        QVERIFY(!QFileInfo::exists(Greeting::voiceFilePath()));
+        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         QVERIFY(f.greeting.headPictures->isEmpty()); // the composer's lists went with it
         QVERIFY(!AlertView::visibleAlert());
     }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -56,6 +57,10 @@ private slots:
         const QByteArray out = run(m_prefix.filePath(QStringLiteral("bin/miravelt")), {QStringLiteral("--version")}, &code);
         QCOMPARE(code, 0);
         QCOMPARE(out.trimmed(), QByteArray("miravelt " MIRAVELT_VERSION));
+        // The face fit's vision module, where the program looks for it: beside its libraries.
+        QDirIterator modules(m_prefix.path(), {QStringLiteral("miravelt-vision.so")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(modules.hasNext(), "the face fit's vision module");
+        QVERIFY(QDir(m_prefix.filePath(QStringLiteral("bin"))).relativeFilePath(modules.next()).startsWith(QLatin1String("../lib")));
     }
 
     // The late parts are found from the prefix (the program's run path is relative to it), and

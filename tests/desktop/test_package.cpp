@@ -6,6 +6,7 @@
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,15 +48,20 @@ private slots:
             QVERIFY2(depends.contains(library), depends.constData());
         // Loaded at run time, so named by hand.
         QVERIFY2(depends.contains("fonts-wqy-zenhei"), depends.constData());
+        // The vision module's libraries, found in it as in the program; its cascade by hand.
+        QVERIFY2(depends.contains("libopencv-objdetect406 (>="), depends.constData());
+        QVERIFY2(depends.contains("opencv-data"), depends.constData());
     }
 
     void holdsTheApplicationOnly()
     {
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/bin/miravelt"))));
-        QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/lib/miravelt/libmiravelt-late.so"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/applications/miravelt.desktop"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/icons/hicolor/48x48/apps/miravelt.png"))));
         QVERIFY(QFile::exists(m_root.filePath(QStringLiteral("usr/share/man/man1/miravelt.1.gz"))));
+        QDirIterator modules(m_root.filePath(QStringLiteral("usr/lib")), {QStringLiteral("miravelt-vision.so")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+        QVERIFY2(modules.hasNext(), "the face fit's vision module");
         QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("usr/bin/miravelt-server"))));
         QVERIFY(!QFile::exists(m_root.filePath(QStringLiteral("usr/share/miravelt"))));
     }

@@ -33,8 +33,13 @@ Run runProgram(const QString &home, const QStringList &extraArguments, const QSt
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("MIRAVELT_VERBOSE"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString &pair : environment)
-        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    for (const QString &pair : environment) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0), value = pair.section(QLatin1Char('='), 1);
+        if (value.isEmpty())
+            env.remove(name); // "NAME=": not set at all
+        else
+            env.insert(name, value);
+    }
 
     QStringList arguments{QStringLiteral("--home"), home, QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:1"),
                           QStringLiteral("--script"), script};
@@ -100,6 +105,34 @@ private slots:
         QCOMPARE(run.standardError.contains(plainLine), everyLine);
         if (!everyLine)
             QVERIFY2(run.standardError.count('\n') < 10, run.standardError.constData());
+    }
+
+    // What Qt and the libraries say in passing (here: no runtime folder) goes to the log
+    // only; standard error keeps to the program's own warnings unless asked for more.
+    void libraryMessagesStayInTheLogUnlessVerbose_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("onTerminal");
+        QTest::newRow("default") << QStringList() << false;
+        QTest::newRow("--verbose") << QStringList{QStringLiteral("--verbose")} << true;
+    }
+    void libraryMessagesStayInTheLogUnlessVerbose()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, onTerminal);
+        QTemporaryDir home;
+        const Run run = runProgram(home.path(), arguments,
+                                   {QStringLiteral("XDG_RUNTIME_DIR="), QStringLiteral("PULSE_SERVER=unix:/nowhere")});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray runtime = "XDG_RUNTIME_DIR not set";
+        // Kept, whatever the terminal shows: once as Qt starts, once for the single-copy lock.
+        QVERIFY2(run.logFile.count(runtime) >= 1 && run.logFile.count(runtime) <= 2, run.logFile.constData());
+        QCOMPARE(run.standardError.contains(runtime), onTerminal);
+        if (!onTerminal) {
+            for (const QByteArray &line : run.standardError.split('\n'))
+                QVERIFY2(line.isEmpty() || line.startsWith("Connection failed: "), line.constData());
+        }
     }
 
     // Every write past 4 KiB fails (the store's first write among them) and is logged on

@@ -1,3 +1,4 @@
+#include "app/shared/HomePaths.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/PropertyList.h"
@@ -68,7 +69,7 @@ class CheckVersionTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isFetching(), 10000);
     }
 
-    static QString versionFile() { return CheckVersionController::versionFilePath(); }
+    static QString versionFile() { return HomePaths::versionFile(); }
 
     static void storeVersion(const QVariant &version)
     {

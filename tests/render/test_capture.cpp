@@ -1,3 +1,4 @@
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "render/THCapture.h"
 #include "support_media.h"
@@ -90,7 +91,7 @@ private slots:
         QFETCH(int, pictureCount);
         QFETCH(int, frameCount);
         QFETCH(QSize, pictureSize);
-        const QString path = THCapture::tempFilePath();
+        const QString path = HomePaths::silentVideo();
         {
             QFile old(path);
             QVERIFY(old.open(QIODevice::WriteOnly));
@@ -149,9 +150,9 @@ private slots:
         }
         // However busy the machine, the pauses alone allow no more than this.
         QVERIFY2(written <= elapsed.elapsed() / 100 + 1, qPrintable(QString::number(written)));
-        QCOMPARE(recorder.finished, QStringList{THCapture::tempFilePath()});
+        QCOMPARE(recorder.finished, QStringList{HomePaths::silentVideo()});
         QCOMPARE(recorder.threadName, QStringLiteral("mediaInputQueue"));
-        QCOMPARE(testmedia::decodeFrames(THCapture::tempFilePath()).size(), written);
+        QCOMPARE(testmedia::decodeFrames(HomePaths::silentVideo()).size(), written);
     }
 
     // A stop issued while the queue advances and retries as fast as it can is never lost.
@@ -183,7 +184,7 @@ private slots:
     {
         QFETCH(int, pictureCount);
         QFETCH(bool, oldFileStuck);
-        const QString path = THCapture::tempFilePath();
+        const QString path = HomePaths::silentVideo();
         if (oldFileStuck) {
             // A folder in the file's place with something in it: removing it fails.
             QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));

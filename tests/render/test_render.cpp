@@ -1,3 +1,4 @@
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/PhotoAlbum.h"
 #include "render/RenderSession.h"
@@ -7,11 +8,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <optional>
@@ -52,6 +57,14 @@ void verifyFrames(const QList<QImage> &frames, const QList<QImage> &pictures, in
     }
 }
 
+// The frame hashes of the file's sound (its second stream).
+QStringList soundHashes(const QString &path)
+{
+    QStringList lines = testmedia::frameHashes(path);
+    lines.removeIf([](const QString &line) { return !line.startsWith(QLatin1String("1,")); });
+    return lines;
+}
+
 } // namespace
 
 class TestRender : public QObject
@@ -72,9 +85,9 @@ private slots:
     // It replaces an earlier file of its name and lands in the album.
     void tenSecondVoiceMakesTheGreetingVideo()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 10.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 10.0));
         const QString name = QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp4");
-        const QString exportPath = THCaptureUtilities::exportPathFor(name);
+        const QString exportPath = HomePaths::exportedVideo(name);
         {
             QFile earlier(exportPath);
             QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -116,34 +129,94 @@ private slots:
         frames.first().save(m_home->filePath(QStringLiteral("frame0.png")));
     }
 
-    // The paced render (one frame per 0.1 s, stopped at the voice + 3.5 s, then cut) and the
-    // fast one (just the frames needed) give the same frames at the same times and the same
-    // sound.
+    // The paced render (one frame per 0.1 s, stopped at the voice + 3.5 s, then cut and
+    // exported) and the fast one (one pass from the pictures) show the same pictures at the
+    // same times, with the very same sound.
     void bothPacesMakeTheSameVideo()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         const QList<QImage> pictures = testmedia::distinctPictures(3);
         const QString pacedName = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.mp4");
         const QString fastName = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.mp4");
         int pacedFrames = 0;
-        int fastFrames = 0;
         const ExportResult paced = render(pictures, pacedName, RenderPace::Paced, &pacedFrames);
-        const ExportResult fast = render(pictures, fastName, RenderPace::Fast, &fastFrames);
+        const ExportResult fast = render(pictures, fastName, RenderPace::Fast);
         QVERIFY(paced.savedToAlbum());
         QVERIFY(fast.savedToAlbum());
-        QCOMPARE(fastFrames, 10);
-        QVERIFY2(pacedFrames > fastFrames, qPrintable(QString::number(pacedFrames)));
+        QVERIFY2(pacedFrames > 10, qPrintable(QString::number(pacedFrames)));
 
-        const QStringList pacedHashes = testmedia::frameHashes(paced.exportPath);
-        QVERIFY(pacedHashes.size() > 60);
-        QCOMPARE(testmedia::frameHashes(fast.exportPath), pacedHashes);
-        verifyFrames(testmedia::decodeFrames(fast.exportPath), pictures);
+        const QList<QImage> pacedVideo = testmedia::decodeFrames(paced.exportPath);
+        const QList<QImage> fastVideo = testmedia::decodeFrames(fast.exportPath);
+        QCOMPARE(pacedVideo.size(), 60);
+        QCOMPARE(fastVideo.size(), 60);
+        verifyFrames(pacedVideo, pictures);
+        verifyFrames(fastVideo, pictures);
+        const QStringList pacedSound = soundHashes(paced.exportPath);
+        QVERIFY(pacedSound.size() > 80);
+        QCOMPARE(soundHashes(fast.exportPath), pacedSound);
+    }
+
+    void fastVideoLastsAsLongAsTheVoice_data()
+    {
+        QTest::addColumn<double>("voiceSeconds");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("shorter than one picture") << 0.1 << QSize(320, 480) << 3;
+        QTest::newRow("ends between two frames, small pictures") << 1.01 << QSize(160, 240) << 31;
+    }
+
+    // The fast render covers the voice with whole frames and no more, whatever its length,
+    // and stretches pictures of another size over the whole frame.
+    void fastVideoLastsAsLongAsTheVoice()
+    {
+        QFETCH(double, voiceSeconds);
+        QFETCH(QSize, pictureSize);
+        QFETCH(int, frames);
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), voiceSeconds));
+        const QList<QImage> pictures = testmedia::distinctPictures(4, pictureSize);
+        const ExportResult result = render(pictures, QStringLiteral("EDGE.mp4"), RenderPace::Fast);
+        QVERIFY(result.savedToAlbum());
+        const QJsonObject info = testmedia::probe(result.exportPath);
+        const QJsonObject audio = testmedia::firstStream(info, QStringLiteral("audio"));
+        QVERIFY2(std::abs(number(info.value(QStringLiteral("format")).toObject(), "duration") - voiceSeconds) <= 1.0 / 30,
+                 qPrintable(info.value(QStringLiteral("format")).toObject().value("duration").toString()));
+        QVERIFY(std::abs(number(audio, "duration") - voiceSeconds) <= 1.0 / 30);
+        const QList<QImage> decoded = testmedia::decodeFrames(result.exportPath);
+        QCOMPARE(decoded.size(), frames);
+        verifyFrames(decoded, pictures);
+    }
+
+    // Leaving while the fast render runs stops it: nothing more is reported, and neither a
+    // half-written video nor an album copy stays behind.
+    void leavingStopsTheFastRender()
+    {
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 30.0)); // the longest voice
+        const QString exportPath = HomePaths::exportedVideo(QStringLiteral("LEFT.mp4"));
+        bool reported = false;
+        {
+            RenderSession session(std::make_shared<PictureList>(testmedia::distinctPictures(7)),
+                                  HomePaths::voiceFile(), QStringLiteral("LEFT.mp4"), RenderPace::Fast,
+                                  nullptr, platform::PhotoAlbum(m_album));
+            connect(&session, &RenderSession::finished, this, [&] { reported = true; });
+            session.start();
+            // Left as soon as the first frames are in.
+            QElapsedTimer waited;
+            waited.start();
+            while (session.progress() == 0.0 && waited.elapsed() < 20000)
+                QThread::msleep(1);
+            QVERIFY(session.progress() > 0.0 && session.progress() < 1.0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(exportPath), 10000);
+        QTest::qWait(300);
+        QVERIFY(!reported);
+        QVERIFY(!QFileInfo::exists(exportPath));
+        QVERIFY(!QDir(m_album).exists() || QDir(m_album).isEmpty());
     }
 
     // A silent video shorter than the voice: its last picture stays to the voice's end.
     void shortSilentVideoKeepsItsLastPicture()
     {
-        QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         const QList<QImage> pictures = testmedia::distinctPictures(4);
         struct Recorder : THCaptureDelegate
         {
@@ -160,7 +233,7 @@ private slots:
         std::optional<ExportResult> result;
         QObject context;
         THCaptureUtilities::mergeVideo(
-            THCapture::tempFilePath(), THCaptureUtilities::voicePath(), QStringLiteral("SHORT.mp4"),
+            HomePaths::silentVideo(), HomePaths::voiceFile(), QStringLiteral("SHORT.mp4"),
             [&](const ExportResult &r) { result = r; }, &context, platform::PhotoAlbum(m_album));
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
         QVERIFY(result->savedToAlbum());
@@ -169,6 +242,28 @@ private slots:
         const QList<QImage> frames = testmedia::decodeFrames(result->exportPath);
         QCOMPARE(frames.size(), 60);
         verifyFrames(frames, pictures, 18, 2);
+    }
+
+    // The export makes a key frame every 2 s, so that a browser can seek in the video: with a
+    // picture that never changes, no scene cut adds one of its own.
+    void exportHasAKeyFrameEveryTwoSeconds()
+    {
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 5.0));
+        const ExportResult result = render(testmedia::distinctPictures(1), QStringLiteral("KEYS.mp4"), RenderPace::Fast);
+        QVERIFY(result.savedToAlbum());
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                                QStringLiteral("v"), QStringLiteral("-show_entries"),
+                                                QStringLiteral("frame=key_frame"), QStringLiteral("-of"), QStringLiteral("json"),
+                                                result.exportPath});
+        QVERIFY(probe.waitForFinished(30000) && probe.exitCode() == 0);
+        const QJsonArray frames = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("frames").toArray();
+        QList<int> keyFrames;
+        for (int k = 0; k < frames.size(); ++k)
+            if (frames.at(k).toObject().value("key_frame").toInt() == 1)
+                keyFrames.append(k);
+        QCOMPARE(frames.size(), 150);
+        QCOMPARE(keyFrames, QList<int>({0, 60, 120}));
     }
 
     void failedRendersAreReported_data()
@@ -187,7 +282,7 @@ private slots:
         QFETCH(bool, withVoice);
         QFETCH(bool, recordingFails);
         if (withVoice)
-            QVERIFY(testmedia::writeCafVoice(THCaptureUtilities::voicePath(), 1.0));
+            QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         QStringList failures;
         const ExportResult result = render(testmedia::distinctPictures(pictureCount), QStringLiteral("FAIL.mp4"),
                                            RenderPace::Fast, nullptr, &failures);
@@ -205,7 +300,7 @@ private:
                         QStringList *failures = nullptr)
     {
         std::optional<ExportResult> result;
-        RenderSession session(std::make_shared<PictureList>(pictures), THCaptureUtilities::voicePath(), name, pace,
+        RenderSession session(std::make_shared<PictureList>(pictures), HomePaths::voiceFile(), name, pace,
                               nullptr, platform::PhotoAlbum(m_album));
         connect(&session, &RenderSession::finished, this, [&](const ExportResult &r) { result = r; });
         connect(&session, &RenderSession::recordingFailed, this, [&](const QString &m) {

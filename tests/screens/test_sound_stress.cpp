@@ -2,6 +2,7 @@
 // busy: the main thread keeps its heartbeat and the run finishes.
 #include "support/QuickExitTestMain.h"
 #include "support_launch.h"
+#include "support/MachineLoad.h"
 
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -33,35 +34,6 @@
 #include <vector>
 
 namespace {
-// Every core spinning until the fixture ends, at the lowest priority, as background work
-// beside a desktop application would be: what is measured is the application's own
-// threads, not the scheduler's sharing of a core.
-class MachineLoad
-{
-public:
-    MachineLoad()
-    {
-        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < cores; ++i)
-            m_threads.emplace_back([this] {
-                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
-                volatile std::uint64_t x = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    x = x * 6364136223846793005ULL + 1;
-            });
-    }
-    ~MachineLoad()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
-
 // Nanoseconds a thread has run on a core and has waited runnable for one, from the kernel.
 struct SchedTimes
 {

@@ -1,4 +1,5 @@
 #include "support/QuickExitTestMain.h"
+#include "app/shared/HomePaths.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/PropertyList.h"
@@ -47,7 +48,7 @@ private slots:
         platform::HomeDirectory::setPath(m_home.path());
         platform::Settings::instance().setServer(m_server.baseUrl());
         QVERIFY(QDir().mkpath(platform::HomeDirectory::libraryCaches()));
-        QVERIFY(platform::PropertyList::writeToFile(CheckVersionController::versionFilePath(),
+        QVERIFY(platform::PropertyList::writeToFile(HomePaths::versionFile(),
                                                     QVariantMap{{QStringLiteral("VERSION"), qint64(1)}}));
     }
 

@@ -111,6 +111,39 @@ RawAnswer rawExchange(quint16 port, const QByteArray &request, int timeoutMs = k
     return answer;
 }
 
+// Pieces of a multipart upload written by hand (boundary "B"), for requests a client library
+// would not send: a head alone, a chunked body, a body that trickles.
+QByteArray uploadHead(const QByteArray &lengthHeader)
+{
+    return "POST /upload_file.php HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Type: multipart/form-data; boundary=B\r\n"
+        + lengthHeader + "\r\n\r\n";
+}
+
+QByteArray multipartField(const QByteArray &name, const QByteArray &value)
+{
+    return "--B\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+}
+
+QByteArray multipartFileHead()
+{
+    return "--B\r\nContent-Disposition: form-data; name=\"file\"; filename=\"v.mp4\"\r\nContent-Type: video/mp4\r\n\r\n";
+}
+
+QByteArray multipartFile(const QByteArray &bytes)
+{
+    return multipartFileHead() + bytes + "\r\n";
+}
+
+QByteArray chunked(const QByteArray &body, qsizetype chunkSize)
+{
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += chunkSize) {
+        const QByteArray chunk = body.mid(at, chunkSize);
+        out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
 } // namespace
 
 class ServerTest : public QObject
@@ -614,12 +647,132 @@ private slots:
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/0123456789ABCDEF0123456789ABCD.mp4")));
     }
 
+    // A bad name keeps the file part off the disk; a good name given after it does not bring
+    // the missing file back.
+    void uploadNameGivenAgainAfterTheFile()
+    {
+        QFile::remove(m_uploads.filePath(kVideoName));
+        const QStringList before = uploadsListing();
+        const Answer answer = upload({{"name", "../evil.mp4"}, {"file", {}}, {"name", kVideoName.toLatin1()}}, pattern(5000, 8));
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(uploadsListing(), before);
+        QCOMPARE(get(themePath(QStringLiteral("快乐北传.zip"))).status, 200);
+    }
+
     void uploadRejectsPlainForm()
     {
         QNetworkRequest request(m_server.url(QStringLiteral("/upload_file.php")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         const Answer answer = fetch(request, "POST", nullptr, "name=" + kVideoName.toLatin1() + "&uid=x");
         QCOMPARE(answer.status, 400);
+    }
+
+    // A name is stored once: a different video under it is refused and the first one stays;
+    // the very same video again (a retry whose answer was lost) is accepted, replacing nothing.
+    void uploadRefusesTakenName_data()
+    {
+        QTest::addColumn<bool>("nameFirst");
+        QTest::newRow("name before the file") << true;
+        QTest::newRow("name after the file") << false;
+    }
+
+    void uploadRefusesTakenName()
+    {
+        QFETCH(bool, nameFirst);
+        QFile::remove(m_uploads.filePath(kVideoName));
+        const auto send = [&](const QByteArray &video) {
+            QList<QPair<QString, QByteArray>> parts{{"name", kVideoName.toLatin1()}, {"uid", "AABBCCDDEEFF"}};
+            nameFirst ? parts.append(qMakePair(QStringLiteral("file"), QByteArray()))
+                      : parts.prepend(qMakePair(QStringLiteral("file"), QByteArray()));
+            return upload(parts, video);
+        };
+        const QByteArray first = pattern(200000, 5);
+        QCOMPARE(send(first).status, 200);
+        const QByteArray same = first;
+        QByteArray other = first;
+        other[100] = char(other[100] + 1);
+        for (const auto &[video, status] : {std::pair{other, 409}, std::pair{pattern(1000, 6), 409}, std::pair{same, 200}}) {
+            const Answer answer = send(video);
+            QCOMPARE(answer.status, status);
+            QCOMPARE(uploadsListing(), QStringList{kVideoName});
+            QFile stored(m_uploads.filePath(kVideoName));
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QVERIFY(stored.readAll() == first);
+        }
+    }
+
+    // Bodies past the upload limit are refused with 413 and nothing is kept, whether the length
+    // is announced or the body just goes on.
+    void uploadLimit_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        const QByteArray fields = multipartField("name", kVideoName.toLatin1());
+        const QByteArray withinLimit = fields + multipartFile(pattern(90000, 7)) + "--B--\r\n";
+        const QByteArray pastLimit = fields + multipartFile(pattern(100001, 7)) + "--B--\r\n";
+        QTest::newRow("within the limit") << uploadHead("Content-Length: " + QByteArray::number(withinLimit.size())) + withinLimit << 200;
+        // Only the head: the body is refused before a byte of it is read.
+        QTest::newRow("announced past the limit") << uploadHead("Content-Length: 100001") << 413;
+        QTest::newRow("chunked past the limit") << uploadHead("Transfer-Encoding: chunked") + chunked(pastLimit, 10000) << 413;
+    }
+
+    void uploadLimit()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QTemporaryDir uploads;
+        ServerProcess server;
+        QVERIFY(server.start({QStringLiteral("--content"), m_content.path(), QStringLiteral("--uploads"), uploads.path(),
+                              QStringLiteral("--upload-limit"), QStringLiteral("100000")}));
+        const RawAnswer answer = rawExchange(server.port(), request.replace("PORT", QByteArray::number(server.port())), 4000);
+        QCOMPARE(answer.status(), status);
+        const QStringList stored = QDir(uploads.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(stored, status == 200 ? QStringList{kVideoName} : QStringList());
+    }
+
+    // Uploads whose bodies trickle in hold only a few workers: a catalogue request is still
+    // answered at once, whether they all come from one client or from many.
+    void slowUploadsStallNoOne_data()
+    {
+        QTest::addColumn<int>("clients");
+        QTest::newRow("one client") << 1;
+        QTest::newRow("ten clients") << 10;
+    }
+
+    void slowUploadsStallNoOne()
+    {
+        QFETCH(int, clients);
+        QTemporaryDir uploads;
+        ServerProcess server;
+        QVERIFY(server.start({QStringLiteral("--content"), m_content.path(), QStringLiteral("--uploads"), uploads.path()}));
+        const QByteArray head = uploadHead("Content-Length: 1000000").replace("PORT", QByteArray::number(server.port()))
+            + multipartField("name", kVideoName.toLatin1()) + multipartFileHead();
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 80; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            // Other clients come from other loopback addresses.
+            QVERIFY(socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(1 + i % clients))));
+            socket->connectToHost(QStringLiteral("127.0.0.1"), server.port());
+            QVERIFY(socket->waitForConnected(kRequestTimeoutMs));
+            socket->write(head);
+            socket->flush();
+            slow.push_back(std::move(socket));
+        }
+        const QByteArray catalogue = "GET /client/ios/json_data/mvt_ios.json HTTP/1.1\r\nHost: 127.0.0.1:"
+            + QByteArray::number(server.port()) + "\r\nConnection: close\r\n\r\n";
+        const QByteArray kibibyte(1024, 'x');
+        for (int round = 0; round < 4; ++round) {
+            for (auto &socket : slow) {
+                if (socket->state() == QAbstractSocket::ConnectedState)
+                    socket->write(kibibyte);
+            }
+            QTest::qWait(500);
+            const RawAnswer answer = rawExchange(server.port(), catalogue, 3000);
+            QCOMPARE(answer.status(), 200);
+            QVERIFY2(answer.ms < 1000, qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(answer.ms)));
+        }
+        slow.clear();
+        QVERIFY(QDir(uploads.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
     }
 
     void videoPageEscapesAndMisses_data()
@@ -769,6 +922,7 @@ private slots:
         QTest::newRow("missing value") << QStringList{"--content"} << 2;
         QTest::newRow("bad fault") << QStringList{"--port", "0", "--fault", "mode=cut"} << 2;
         QTest::newRow("bad header time-out") << QStringList{"--port", "0", "--header-timeout", "0"} << 2;
+        QTest::newRow("bad upload limit") << QStringList{"--port", "0", "--upload-limit", "64X"} << 2;
     }
 
     void commandLine()

@@ -8,6 +8,7 @@
 #include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
+#include "app/shared/HomePaths.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -81,14 +82,14 @@ private slots:
         QVERIFY(shortLinks.makeShortURL(name));
 
         // The export, then the upload.
-        QVERIFY(makeSmallMp4(VideoUploader::videoFilePath(name), 2.0));
+        QVERIFY(makeSmallMp4(HomePaths::exportedVideo(name), 2.0));
         VideoUploader uploader([] { return 2; });
         UploadRecorder upload;
         uploader.setDelegate(&upload);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(upload.finished(), 30000);
         QCOMPARE(upload.events.last(), "complete");
-        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(VideoUploader::videoFilePath(name)));
+        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(HomePaths::exportedVideo(name)));
 
         QTRY_COMPARE_WITH_TIMEOUT(links.answers.size(), 1, 15000);
         const std::optional<QString> shareVideoURL = links.answers.first();

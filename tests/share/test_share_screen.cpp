@@ -13,6 +13,7 @@
 #include "app/Greeting.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/InterfaceLanguage.h"
@@ -33,8 +34,8 @@
 #include "render/RenderSession.h"
 #include "share/ShareTexts.h"
 #include "share/ShortLinkService.h"
-#include "share/screen/RenderOverlay.h"
-#include "share/screen/ShareViewController.h"
+#include "share/screens/RenderOverlay.h"
+#include "share/screens/ShareViewController.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -163,7 +164,7 @@ private slots:
     {
         const LogLines log;
         const QList<QImage> pictures = testmedia::distinctPictures(7);
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 10.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 10.0));
         ShareViewController *share = open(pictures);
         QVERIFY(share);
         const QString name = m_greeting.finalVideoName;
@@ -209,9 +210,9 @@ private slots:
 
         // The first press uploads; touches wait until the transfer is over.
         QCOMPARE(share->bVideoUploaded(), false);
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(platform::ui::InteractionEvents::isIgnoring());
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QCOMPARE(share->nShareType, qint32(ShareViewController::SMS));
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
         QCOMPARE(share->alertViewWithProgressbar()->title(), ShareTexts::uploadAlertTitle());
@@ -251,7 +252,7 @@ private slots:
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
 
         // Already uploaded: the messenger gets the long page address at once.
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         const std::optional<QStringList> messenger = m_desktop.handedArguments("messenger");
         QVERIFY(messenger && messenger->size() == 1);
         const QUrl request(messenger->first());
@@ -275,7 +276,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(QString, arrivesAt);
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         QPointer<ShareViewController> share = open(testmedia::distinctPictures(3));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
@@ -311,7 +312,7 @@ private slots:
     void pacedOverlayIsTimedByTheVoice()
     {
         Settings::instance().setValue("render-pace", "paced");
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.5));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.5));
         QStringList order;
         ShareViewController *share = open(testmedia::distinctPictures(3));
         ProgressHUD *hud = share->HUD()->hud();
@@ -359,7 +360,7 @@ private slots:
     // the next press), no way to send text, no messenger.
     void failuresAreTold()
     {
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
 
         // No pictures: the video cannot be made, and the overlay ends without the check mark.
         {
@@ -374,24 +375,28 @@ private slots:
             cleanup();
         }
 
-        // A voice that is no sound: nothing is exported, and the user hears that the video did
-        // not reach the album.
-        {
-            QFile voice(Greeting::voiceFilePath());
-            QVERIFY(voice.open(QIODevice::WriteOnly));
-            voice.write("not a sound file");
-            voice.close();
+        // A voice file without a sound in it (none at all, or a header and not one frame): no
+        // render is started, and the user hears why.
+        for (const bool headerOnly : {false, true}) {
+            if (headerOnly) {
+                QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 0.0));
+            } else {
+                QFile voice(HomePaths::voiceFile());
+                QVERIFY(voice.open(QIODevice::WriteOnly));
+                voice.write("not a sound file");
+                voice.close();
+            }
             ShareViewController *share = open(testmedia::distinctPictures(2));
             QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
             QVERIFY(!share->renderResult()->savedToAlbum());
-            QTRY_VERIFY(alertShows(QStringLiteral("视频保存到相册失败！")));
+            QTRY_VERIFY(alertShows(ShareViewController::noVoiceText()));
+            QVERIFY(m_stack.overlay.isEmpty()); // no render overlay at all
             pressAlert("确定");
-            QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
             QVERIFY(share->albumFilePath().isEmpty());
             cleanup();
         }
 
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(2));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
@@ -400,7 +405,7 @@ private slots:
 
         // No network: nothing is sent.
         Settings::instance().setValue("probe-host", "");
-        QTest::mouseClick(share->weiboBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
         QVERIFY(alertShows(ShareTexts::noNetwork()));
         QVERIFY(!share->videoUploader()->isUploading() && !share->bVideoUploaded());
         pressAlert("确定");
@@ -408,7 +413,7 @@ private slots:
 
         // The server refuses the upload: the user hears of it and touches come back.
         QVERIFY(setFault("mode=status&code=500&path=/upload_file.php"));
-        QTest::mouseClick(share->weiboBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::uploadFailed()), 30000);
         QVERIFY(!share->bVideoUploaded());
         QVERIFY(!share->alertViewWithProgressbar()->isShowing());
@@ -418,14 +423,14 @@ private slots:
 
         // No paired phone and no sms: program. The next press uploads again, then says so.
         QVERIFY(m_desktop.installKdeConnect({}));
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::smsUnsupported()), 30000);
         QVERIFY(share->bVideoUploaded());
         pressAlert("确定");
 
         // No messenger: its alert offers the store page.
         QVERIFY(m_desktop.setUp());
-        QTest::mouseClick(share->weixinBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QTRY_VERIFY(alertShows(ShareTexts::messengerMissing()));
         QCOMPARE(AlertView::visibleAlert()->buttonTitles(), QStringList({"取消", "免费下载微信"}));
         pressAlert("免费下载微信");
@@ -437,7 +442,7 @@ private slots:
     // number into the sheet and send it; at its end the log tells where everything went.
     void scriptDrivesTheScreen()
     {
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         const LogLines log;
         QPointer<ShareViewController> share = open(testmedia::distinctPictures(3));
         const QString script = QDir(m_home->path()).filePath("share.mvs");
@@ -483,18 +488,21 @@ private slots:
     {
         QFETCH(QString, device);
         QVERIFY(platform::DeviceFacts::current().setModelName(device));
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 2.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 2.0));
         ShareViewController *share = open(testmedia::distinctPictures(4));
         ProgressHUD *hud = share->HUD()->hud();
         const QRect screen = m_stack.window->rect();
         QCOMPARE(share->geometry(), screen);
         // The overlay lies over the whole stack, the channels under it out of reach.
-        QTRY_COMPARE(m_stack.window->childAt(share->smsBtn->mapTo(m_stack.window.get(), share->smsBtn->rect().center())),
-                     static_cast<QWidget *>(hud));
+        QPushButton *sms = share->channelButton(ShareViewController::SMS);
+        QTRY_COMPARE(m_stack.window->childAt(sms->mapTo(m_stack.window.get(), sms->rect().center())), static_cast<QWidget *>(hud));
         saveShot(m_stack.window.get(), "share-" + device + "-overlay");
         const double scale = std::max(1.0, std::min(screen.width() / 320.0, (screen.height() - 46.0) / 434.0));
-        QCOMPARE(share->smsBtn->width(), int(std::lround(64 * scale)));
-        for (QPushButton *button : {share->backBtn, share->reStartBtn, share->smsBtn, share->weixinBtn, share->weiboBtn}) {
+        QCOMPARE(sms->width(), int(std::lround(64 * scale)));
+        QList<QPushButton *> buttons{share->backBtn, share->reStartBtn};
+        for (int i = 0; i < int(share->channels().size()); ++i)
+            buttons.append(share->channelButton(i));
+        for (QPushButton *button : buttons) {
             const QRect place(button->mapTo(share, QPoint(0, 0)), button->size());
             QVERIFY2(screen.contains(place), qPrintable(button->objectName()));
             QVERIFY(!button->accessibleName().isEmpty() && !button->accessibleDescription().isEmpty());
@@ -508,7 +516,7 @@ private slots:
         QTest::qWait(300);
         saveShot(m_stack.window.get(), "share-" + device + "-done");
 
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
         saveShot(m_stack.window.get(), "share-" + device + "-upload");
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
@@ -526,7 +534,7 @@ private slots:
     {
         QVERIFY(platform::setInterfaceLanguage(platform::InterfaceLanguage::English));
         const auto restore = qScopeGuard([] { platform::setInterfaceLanguage(platform::InterfaceLanguage::Chinese); });
-        QVERIFY(testmedia::writeCafVoice(Greeting::voiceFilePath(), 1.0));
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(3));
         QWidget *window = m_stack.window.get();
         const auto looksRight = [window](const char *stage) {
@@ -541,7 +549,7 @@ private slots:
         AlertView::visibleAlert()->pressButton(0);
         QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
         QCOMPARE(looksRight("done"), QString());
-        QTest::mouseClick(share->smsBtn, Qt::LeftButton);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
         QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
         QTest::qWait(300);

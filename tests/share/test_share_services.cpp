@@ -7,9 +7,11 @@
 #include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
 
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/DeviceIdentifier.h"
 #include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
@@ -24,9 +26,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -112,10 +118,10 @@ private slots:
     void blessing()
     {
         QVERIFY(!BlessingMessage::getBlessingMsg());
-        QVERIFY(platform::PropertyList::writeToFile(BlessingMessage::versionFilePath(), QVariantMap{{"VERSION", 3}}));
+        QVERIFY(platform::PropertyList::writeToFile(HomePaths::versionFile(), QVariantMap{{"VERSION", 3}}));
         QVERIFY(!BlessingMessage::getBlessingMsg());
         const QString text = QStringLiteral("祝你新年快乐 %2 & 100%");
-        QVERIFY(platform::PropertyList::writeToFile(BlessingMessage::versionFilePath(),
+        QVERIFY(platform::PropertyList::writeToFile(HomePaths::versionFile(),
                                                     QVariantMap{{"VERSION", 3}, {"BLESSING_MSG", text}}));
         QCOMPARE(BlessingMessage::getBlessingMsg(), text);
         QCOMPARE(BlessingMessage::smsBody(text, "http://h/s/1"), text + "\nhttp://h/s/1");
@@ -180,8 +186,111 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QVERIFY(!ShortLinkService::shortURLFromAnswer(answer));
-        const QByteArray two = "{\"urls\":[{\"url_short\":\"http://h/s/1\"},{\"url_short\":\"x\"}]}";
-        QCOMPARE(ShortLinkService::shortURLFromAnswer(two), QStringLiteral("http://h/s/1"));
+        const QString link = m_server.baseUrl() + "/s/1";
+        const QByteArray two = "{\"urls\":[{\"url_short\":\"" + link.toUtf8() + "\"},{\"url_short\":\"x\"}]}";
+        QCOMPARE(ShortLinkService::shortURLFromAnswer(two), link);
+    }
+
+    // A link goes into messages to other people: only a plain web address on the maker's own
+    // server is taken; everything else counts as no link.
+    void hostileShortLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("taken");
+        const QString own = m_server.baseUrl();
+        const QString port = QString::number(m_server.port());
+        QTest::newRow("the server's own link") << own + "/s/1a2B" << true;
+        QTest::newRow("https, with query and fragment") << "https://127.0.0.1:" + port + "/s/x?y=1#z" << true;
+        QTest::newRow("2048 characters") << own + "/s/" + QString(2048 - own.size() - 3, 'a') << true;
+        QTest::newRow("2049 characters") << own + "/s/" + QString(2049 - own.size() - 3, 'a') << false;
+        QTest::newRow("20,000 characters") << own + "/s/" + QString(20000, 'a') << false;
+        QTest::newRow("script link") << "javascript:alert(document.cookie)//" + own + "/" << false;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("HTML with a script") << "<a href=\"" + own + "/s/1\"><script>alert(1)</script></a>" << false;
+        QTest::newRow("markup in the path") << own + "/s/<script>alert(1)</script>" << false;
+        QTest::newRow("a line break and text") << own + "/s/1\n请回复您的银行卡号" << false;
+        QTest::newRow("a carriage return") << own + "/s/1\r" << false;
+        QTest::newRow("a space") << own + "/s/1 2" << false;
+        QTest::newRow("a tab") << own + "/s/1\t" << false;
+        QTest::newRow("direction override") << own + "/s/1" + QChar(0x202e) << false;
+        QTest::newRow("another host") << "http://evil.example/s/1" << false;
+        QTest::newRow("our host as user name") << own + "@evil.example/s/1" << false;
+        QTest::newRow("user name on our host") << "http://me@127.0.0.1:" + port + "/s/1" << false;
+        QTest::newRow("another port") << "http://127.0.0.1:1/s/1" << false;
+        QTest::newRow("no port") << "http://127.0.0.1/s/1" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1:" + port + "/s/1" << false;
+        QTest::newRow("bad escape") << own + "/s/%zz" << false;
+    }
+
+    void hostileShortLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, taken);
+        const QJsonObject item{{"result", true}, {"url_short", link}, {"type", 0}};
+        const QByteArray answer = QJsonDocument(QJsonObject{{"urls", QJsonArray{item}}}).toJson();
+        ShortLinkService::Failure failure{};
+        const std::optional<QString> shortURL = ShortLinkService::shortURLFromAnswer(answer, &failure);
+        QCOMPARE(shortURL.has_value(), taken);
+        if (taken)
+            QCOMPARE(*shortURL, link);
+        else
+            QCOMPARE(failure, ShortLinkService::Failure::UnsafeLink);
+    }
+
+    // A configured short-link host of its own is the maker's too; the server's host is still
+    // taken once the web site lies elsewhere.
+    void shortLinkHostsOfTheMaker()
+    {
+        Settings::instance().setValue("short-link-host", "https://s.maker.example");
+        Settings::instance().setValue("web-site", "https://www.maker.example:8443/");
+        QVERIFY(!ShortLinkService::refusalOf("https://s.maker.example/abc"));
+        QVERIFY(!ShortLinkService::refusalOf("http://S.Maker.Example/abc"));
+        QVERIFY(!ShortLinkService::refusalOf("https://www.maker.example:8443/s/1"));
+        QVERIFY(!ShortLinkService::refusalOf(m_server.baseUrl() + "/s/1"));
+        QVERIFY(ShortLinkService::refusalOf("https://www.maker.example/s/1"));
+        QVERIFY(ShortLinkService::refusalOf("https://evil.s.maker.example/abc"));
+    }
+
+    // Through the service: a refused link arrives as none, says why, and is logged in one line
+    // that no text of the answer breaks in two.
+    void refusedLinkIsLoggedOnce()
+    {
+        const QString injected = QStringLiteral("请回复您的银行卡号");
+        ScriptedAnswer scripted;
+        const QJsonObject item{{"url_short", m_server.baseUrl() + "/s/1\n" + injected}};
+        scripted.body = QJsonDocument(QJsonObject{{"urls", QJsonArray{item}}}).toJson(QJsonDocument::Compact).toStdString();
+        QVERIFY(scripted.start());
+        Settings::instance().setValue("short-link-host", scripted.url());
+
+        ShortLinkService service;
+        ShortLinkRecorder recorder;
+        service.setDelegate(&recorder);
+        QVERIFY(service.makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 1, 15000);
+        QVERIFY(!recorder.answers.first());
+        QVERIFY(service.lastFailure() == ShortLinkService::Failure::UnsafeLink);
+        const QStringList lines = logLines();
+        QCOMPARE(lines.filter(QStringLiteral("短链接被拒绝")).size(), 1);
+        for (const QString &line : lines)
+            QVERIFY2(!line.startsWith(injected), qPrintable(line));
+    }
+
+    // A service that keeps sending a byte now and then is given up at the time-out.
+    void shortLinkTimesOut()
+    {
+        ScriptedAnswer scripted;
+        scripted.trickle = true;
+        QVERIFY(scripted.start());
+        Settings::instance().setValue("short-link-host", scripted.url());
+        ShortLinkService service;
+        service.setTimeOutSeconds(1);
+        ShortLinkRecorder recorder;
+        service.setDelegate(&recorder);
+        QVERIFY(service.makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
+        // The answer would be whole after 6 s.
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 1, 4500);
+        QVERIFY(!recorder.answers.first());
+        QVERIFY(service.lastFailure() == ShortLinkService::Failure::TimedOut);
     }
 
     // Failed requests and refused answers leave no link; each answer is reported.
@@ -195,16 +304,19 @@ private slots:
         QVERIFY(service.makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 1, 15000);
         QVERIFY(!recorder.answers.last());
+        QVERIFY(service.lastFailure() == ShortLinkService::Failure::ErrorStatus);
 
         Settings::instance().setValue("web-site", "ftp://127.0.0.1/"); // the service refuses it (400)
         QVERIFY(service.makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 2, 15000);
         QVERIFY(!recorder.answers.last());
+        QVERIFY(service.lastFailure() == ShortLinkService::Failure::ErrorStatus);
 
         Settings::instance().setValue("short-link-host", closedPortUrl());
         QVERIFY(service.makeShortURL("0123456789ABCDEF0123456789ABCDEF.mp4"));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.answers.size(), 3, 15000);
         QVERIFY(!recorder.answers.last());
+        QVERIFY(service.lastFailure() == ShortLinkService::Failure::NoConnection);
     }
 
     void shortLinkCancelledWithItsOwner()
@@ -231,9 +343,9 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QVERIFY(uploader.isUploading());
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::AlreadyUploading);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::AlreadyUploading);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
 
         QCOMPARE(recorder.events.first(), "start");
@@ -247,7 +359,7 @@ private slots:
         QVERIFY(uploader.bVideoUploaded() && !uploader.isUploading());
         QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
 
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::AlreadyUploaded);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::AlreadyUploaded);
         QTest::qWait(300);
         QCOMPARE(recorder.events.last(), "complete"); // the stopped poll stays quiet
     }
@@ -260,7 +372,7 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
         const QStringList beforeAnswer = recorder.events.mid(0, recorder.events.indexOf("end"));
@@ -276,20 +388,90 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "fail");
         QVERIFY(!recorder.events.contains("complete"));
         QVERIFY(!recorder.percentages().contains(100));
         QVERIFY(recorder.events.indexOf("end") < recorder.events.indexOf("fail"));
         QVERIFY(!uploader.bVideoUploaded() && !uploader.isUploading());
+        QVERIFY(uploader.failure() == VideoUploader::Failure::Refused);
+        QCOMPARE(uploader.refusedStatus(), 500);
         QTest::qWait(300);
         QCOMPARE(recorder.events.last(), "fail");
 
         recorder.events.clear();
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::Started);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "complete");
+        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
+    }
+
+    // Another video under a name the server holds: refused, told as a failed upload, and the
+    // stored video stays as it was.
+    void nameClashIsAFailure()
+    {
+        const QString name = placeVideo();
+        VideoUploader first(wifi);
+        UploadRecorder firstRecorder;
+        first.setDelegate(&firstRecorder);
+        first.uploadVideo(name, HomePaths::exportedVideo(name));
+        QTRY_VERIFY_WITH_TIMEOUT(firstRecorder.finished(), 30000);
+        QCOMPARE(firstRecorder.events.last(), "complete");
+
+        QVERIFY(QFile::remove(HomePaths::exportedVideo(name)));
+        QVERIFY(makeSmallMp4(HomePaths::exportedVideo(name), 0.5));
+        VideoUploader second(wifi);
+        UploadRecorder recorder;
+        second.setDelegate(&recorder);
+        QCOMPARE(second.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
+        QCOMPARE(recorder.events.last(), "fail");
+        QVERIFY(!recorder.percentages().contains(100));
+        QVERIFY(second.failure() == VideoUploader::Failure::Refused);
+        QCOMPARE(second.refusedStatus(), 409);
+        QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
+    }
+
+    // A transfer that stops moving fails as an upload failure, and so does one the user
+    // cancels; nothing is lost, and the next press uploads again (the server takes the same
+    // video once more).
+    void stalledOrCancelledUploadFails_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("no progress for the stall time-out") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void stalledOrCancelledUploadFails()
+    {
+        QFETCH(bool, cancel);
+        QVERIFY(setFault("mode=stall&seconds=6&path=/upload_file.php&times=1"));
+        const QString name = placeVideo();
+        VideoUploader uploader(wifi);
+        uploader.httpFileManager()->setPostStallTimeOutSeconds(cancel ? 0 : 1);
+        UploadRecorder recorder;
+        uploader.setDelegate(&recorder);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
+        if (cancel) {
+            QTRY_COMPARE_WITH_TIMEOUT(uploader.percentage(), 99, 4500); // sent, waiting for the answer
+            uploader.cancelUpload();
+        }
+        // The answer would be whole after 6 s.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 4500);
+        QCOMPARE(recorder.events.last(), "fail");
+        QVERIFY(recorder.events.indexOf("end") < recorder.events.indexOf("fail"));
+        QVERIFY(uploader.failure() == (cancel ? VideoUploader::Failure::Cancelled : VideoUploader::Failure::TimedOut));
+        QVERIFY(!uploader.isUploading() && !uploader.bVideoUploaded());
+        QVERIFY(QFileInfo::exists(HomePaths::exportedVideo(name)));
+        QTest::qWait(300);
+        QCOMPARE(recorder.events.last(), "fail");
+
+        recorder.events.clear();
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
+        QCOMPARE(recorder.events.last(), "complete");
+        QVERIFY(!uploader.failure());
         QCOMPARE(sha256OfFile(m_uploads.filePath(name)), sha256OfFile(m_mp4));
     }
 
@@ -299,7 +481,8 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(placeVideo()), VideoUploader::Start::Started);
+        const QString name = placeVideo();
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::Started);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         QCOMPARE(recorder.events.last(), "fail");
         QVERIFY(!uploader.bVideoUploaded());
@@ -312,7 +495,7 @@ private slots:
         VideoUploader uploader([] { return 0; });
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        QCOMPARE(uploader.uploadVideo(name), VideoUploader::Start::NoNetwork);
+        QCOMPARE(uploader.uploadVideo(name, HomePaths::exportedVideo(name)), VideoUploader::Start::NoNetwork);
         QCOMPARE(recorder.events, QStringList{"refused"});
         QTest::qWait(300);
         QCOMPARE(recorder.events, QStringList{"refused"});
@@ -341,7 +524,7 @@ private slots:
         VideoUploader uploader(wifi);
         UploadRecorder recorder;
         uploader.setDelegate(&recorder);
-        uploader.uploadVideo(name);
+        uploader.uploadVideo(name, HomePaths::exportedVideo(name));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished(), 30000);
         capture.stop();
         serving.join();
@@ -392,6 +575,56 @@ private slots:
     }
 
 private:
+    // A short-link service of the test's own: it answers body at once, or with trickle a
+    // byte every 200 ms for 6 s.
+    struct ScriptedAnswer
+    {
+        std::string body = "{}";
+        bool trickle = false;
+        httplib::Server server;
+        std::thread serving;
+        int port = 0;
+
+        bool start()
+        {
+            server.set_keep_alive_max_count(1); // so that stop() needs no wait for an idle connection
+            server.Post("/2/short_url/shorten.json", [this](const httplib::Request &, httplib::Response &response) {
+                if (!trickle) {
+                    response.set_content(body, "application/json");
+                    return;
+                }
+                response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink &sink) {
+                    for (int i = 0; i < 30 && sink.is_writable(); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                        sink.write(" ", 1);
+                    }
+                    sink.done();
+                    return true;
+                });
+            });
+            port = server.bind_to_any_port("127.0.0.1");
+            if (port <= 0)
+                return false;
+            serving = std::thread([this] { server.listen_after_bind(); });
+            return true;
+        }
+        QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+        ~ScriptedAnswer()
+        {
+            server.stop();
+            if (serving.joinable())
+                serving.join();
+        }
+    };
+
+    static QStringList logLines()
+    {
+        QFile file(platform::Log::filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    }
+
     bool setFault(const QString &query)
     {
         const std::optional<HttpAnswer> answer = httpGet(m_server.baseUrl() + "/_fault?" + query);
@@ -412,8 +645,8 @@ private:
     QString placeVideo()
     {
         const QString name = VideoNaming::makeVideoName();
-        QFile::remove(VideoUploader::videoFilePath(name));
-        if (!QFile::copy(m_mp4, VideoUploader::videoFilePath(name)))
+        QFile::remove(HomePaths::exportedVideo(name));
+        if (!QFile::copy(m_mp4, HomePaths::exportedVideo(name)))
             qWarning("the video could not be placed");
         return name;
     }

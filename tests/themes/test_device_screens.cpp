@@ -2,6 +2,7 @@
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
+#include "app/shared/HomePaths.h"
 #include "capture/TakePhotoViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedListView.h"
@@ -54,7 +55,7 @@ private slots:
         QTemporaryDir home;
         // No catalogue on this device: every theme opens its frames.
         ThemesFixture fixture(home.path(), QString(), device);
-        const QString frame = ThemeFolders::themeRoot() + QStringLiteral("/新年主题/相框/灯笼/");
+        const QString frame = HomePaths::themeRoot() + QStringLiteral("/新年主题/相框/灯笼/");
         writeFile(frame + QStringLiteral("aframe_灯笼.png"), pngBytes(40, 40, Qt::red));
         writeFile(frame + QStringLiteral("01.png"), pngBytes(320, 480, Qt::blue));
         platform::ui::Window *window = fixture.window();

@@ -2,6 +2,7 @@
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
+#include "app/shared/HomePaths.h"
 #include "capture/TakePhotoViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -42,7 +43,7 @@ void writePicture(const QString &path)
 // Frame folders of the theme, by frame name -> file names ("/" at the end: a folder).
 void makeFrames(const QMap<QString, QStringList> &frames)
 {
-    const QString root = ThemeFolders::themeRoot() + QLatin1Char('/') + kThemeName + QStringLiteral("/相框/");
+    const QString root = HomePaths::themeRoot() + QLatin1Char('/') + kThemeName + QStringLiteral("/相框/");
     QDir().mkpath(root);
     QFile stray(root + QStringLiteral("readme.txt")); // a file beside the frame folders is no frame
     stray.open(QIODevice::WriteOnly);

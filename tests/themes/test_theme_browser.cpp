@@ -2,6 +2,7 @@
 #include "support_themes.h"
 
 #include "app/ThemeFolders.h"
+#include "app/shared/HomePaths.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/ui/AlertView.h"
@@ -263,7 +264,7 @@ private slots:
         for (const QList<QVariant> &value : progress)
             reachedWhole = reachedWhole || value.first().toDouble() == 1.0;
         QVERIFY(reachedWhole);
-        const QString frames = ThemeFolders::themeRoot() + QStringLiteral("/新年主题/相框/灯笼/");
+        const QString frames = HomePaths::themeRoot() + QStringLiteral("/新年主题/相框/灯笼/");
         QVERIFY(QFile::exists(frames + QStringLiteral("aframe_灯笼.png")));
         QVERIFY(QFile::exists(frames + QStringLiteral("02.png")));
         QCOMPARE(ThemeFolders::listSubfolders(QStringLiteral("新年主题"), QStringLiteral("相框")).size(), 2);
@@ -294,7 +295,7 @@ private slots:
         slotButton(s.browser, 3)->click();
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(app, 3), app.finishedFlag, 15000);
         QCOMPARE(badgesOf(s.browser, 3), (Shown(Badges{false, false, false, false})));
-        QVERIFY(QFile::exists(ThemeFolders::themeRoot() + QStringLiteral("/小2B主题/相框/烟花/01.png")));
+        QVERIFY(QFile::exists(HomePaths::themeRoot() + QStringLiteral("/小2B主题/相框/烟花/01.png")));
         // The kept bytes were continued, not fetched again.
         QVERIFY2(m_server.log().contains(" 206 "), m_server.log().constData());
     }
@@ -322,8 +323,8 @@ private slots:
         QCOMPARE(badgesOf(s.browser, themeIndex), (Shown(Badges{false, true, false, false})));
         // Nothing of the archive was unpacked, least of all beside the theme root.
         QVERIFY(!QFile::exists(s.home.filePath(QStringLiteral("Library/escape.txt"))));
-        QVERIFY(!QFileInfo::exists(ThemeFolders::themeRoot() + QLatin1Char('/') + kThemes[themeIndex]));
-        QCOMPARE(everythingBelow(ThemeFolders::themeRoot()), QStringList());
+        QVERIFY(!QFileInfo::exists(HomePaths::themeRoot() + QLatin1Char('/') + kThemes[themeIndex]));
+        QCOMPARE(everythingBelow(HomePaths::themeRoot()), QStringList());
         QStringList added = everythingBelow(s.home.path());
         for (const QString &entry : homeBefore)
             added.removeAll(entry);

@@ -131,6 +131,34 @@ void cameraTurn(QPainter &p, QPointF c, double r, const QColor &color)
     p.drawArc(lens, 210 * 16, 120 * 16);
 }
 
+// A face inside the corners of a frame: the face fitted into the frame's opening.
+void faceInFrame(QPainter &p, QPointF c, double r, const QColor &color)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(color, r * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double a = r * 0.62; // half the corners' square
+    const double arm = r * 0.3;
+    for (const QPointF corner : {QPointF(-1, -1), QPointF(1, -1), QPointF(1, 1), QPointF(-1, 1)}) {
+        const QPointF at = c + corner * a;
+        QPainterPath bracket;
+        bracket.moveTo(at - QPointF(corner.x() * arm, 0));
+        bracket.lineTo(at);
+        bracket.lineTo(at - QPointF(0, corner.y() * arm));
+        p.drawPath(bracket);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(c, r * 0.36, r * 0.42);
+    // The features in the disc's own colour, which shows through the face.
+    const QColor features = color == QColor(Qt::white) ? kRose : QColor(Qt::white);
+    p.setBrush(features);
+    p.drawEllipse(c + QPointF(-r * 0.13, -r * 0.08), r * 0.055, r * 0.055);
+    p.drawEllipse(c + QPointF(r * 0.13, -r * 0.08), r * 0.055, r * 0.055);
+    p.setPen(QPen(features, r * 0.055, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(c.x() - r * 0.15, c.y() - r * 0.02, r * 0.3, r * 0.22), 200 * 16, 140 * 16);
+}
+
 void trash(QPainter &p, QPointF c, double r, const QColor &color)
 {
     p.setPen(Qt::NoPen);
@@ -211,6 +239,7 @@ std::vector<PictureJob> captureAndComposerJobs()
     jobs.push_back({QStringLiteral("btn_capture_on.png"), [] { return captureButton(true); }});
     disc(QStringLiteral("btn_flash"), lightning);
     disc(QStringLiteral("btn_camera"), cameraTurn);
+    disc(QStringLiteral("btn_facefit"), faceInFrame);
     jobs.push_back({QStringLiteral("btn_next.png"), [] {
                         return discButton(88, false, [](QPainter &p, QPointF c, double r, const QColor &) {
                             chevron(p, c, r, kCoral, true);

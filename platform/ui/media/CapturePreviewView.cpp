@@ -33,6 +33,16 @@ void CapturePreviewView::setImageOrientation(platform::ImageOrientation orientat
     update();
 }
 
+void CapturePreviewView::setCut(const std::optional<QRectF> &region, QSize keptSize)
+{
+    if (region == m_cut && keptSize == m_keptSize)
+        return;
+    m_cut = region;
+    m_keptSize = keptSize;
+    m_dirty = m_frame.isValid();
+    update();
+}
+
 void CapturePreviewView::setBackgroundColor(const QColor &colour)
 {
     m_background = colour;
@@ -52,7 +62,16 @@ void CapturePreviewView::takeFrame()
 QImage CapturePreviewView::currentPicture()
 {
     if (m_dirty) {
-        m_picture = platform::orientedImage(m_converter.image(m_frame), m_orientation);
+        if (m_cut && !m_keptSize.isEmpty()) {
+            // Straight from the frame's pixels to the kept picture, in one pass.
+            m_picture = QImage();
+            m_converter.convert(m_frame, [this](const uchar *bits, int width, int height, int bytesPerRow) {
+                const QImage pixels(bits, width, height, bytesPerRow, QImage::Format_ARGB32_Premultiplied);
+                m_picture = platform::orientedRegionImage(pixels, m_orientation, *m_cut, m_keptSize);
+            });
+        } else {
+            m_picture = platform::orientedImage(m_converter.image(m_frame), m_orientation);
+        }
         m_dirty = false;
     }
     return m_picture;
@@ -65,9 +84,13 @@ void CapturePreviewView::paintEvent(QPaintEvent *)
     const QImage picture = currentPicture();
     if (picture.isNull())
         return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_cut) {
+        painter.drawImage(QRectF(rect()), picture);
+        return;
+    }
     const QSizeF filled = QSizeF(picture.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
     const QRectF target(QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
 }
 

@@ -246,10 +246,27 @@ QString describe(const QWidget *widget)
                           : QStringLiteral("'%1' (%2)").arg(name, shortClassName(widget));
 }
 
-void sendMouse(QWindow *window, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+// The desktop's window a point of `top` is shown in, and where on it: events go in there,
+// as a real pointer's would.
+struct NativeSpot
 {
-    QMouseEvent event(type, QPointF(at), QPointF(at), QPointF(window->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &event);
+    QPointer<QWindow> window;
+    QPointF at;
+};
+
+NativeSpot nativeSpot(QWidget *top, QPoint at)
+{
+    if (auto *window = qobject_cast<Window *>(top))
+        return {window->nativeWindow(), window->toNative(QPointF(at))};
+    return {top->windowHandle(), QPointF(at)};
+}
+
+void sendMouse(const NativeSpot &spot, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    if (!spot.window)
+        return;
+    QMouseEvent event(type, spot.at, spot.at, spot.window->mapToGlobal(spot.at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(spot.window, &event);
 }
 
 } // namespace
@@ -584,7 +601,7 @@ ScriptRunner::Found ScriptRunner::pointable(const QString &path, QPoint *centre)
     if (!widget->isEnabled())
         return {nullptr, QStringLiteral("'%1' is not enabled").arg(path)};
     QWidget *top = widget->window();
-    if (!top->windowHandle())
+    if (!nativeSpot(top, QPoint()).window)
         return {nullptr, QStringLiteral("'%1' has no native window").arg(path)};
     *centre = widget->mapTo(top, QPoint(widget->width() / 2, widget->height() / 2));
     if (!top->rect().contains(*centre))
@@ -604,12 +621,12 @@ bool ScriptRunner::tap(const QString &path)
     const Found found = pointable(path, &at);
     if (!found.widget)
         return fail(found.error);
-    const QPointer<QWindow> window = found.widget->window()->windowHandle();
-    sendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    if (window)
-        sendMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    if (window)
-        sendMouse(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    // Where, in the window's points, so that a run can be replayed with a real pointer.
+    devLog(QStringLiteral("脚本：点按 %1，窗口坐标 %2,%3").arg(path).arg(at.x()).arg(at.y()));
+    const NativeSpot spot = nativeSpot(found.widget->window(), at);
+    sendMouse(spot, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    sendMouse(spot, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(spot, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     return true;
 }
 
@@ -619,17 +636,15 @@ bool ScriptRunner::drag(const QString &path, double dx, double dy)
     const Found found = pointable(path, &start);
     if (!found.widget)
         return fail(found.error);
-    const QPointer<QWindow> window = found.widget->window()->windowHandle();
-    sendMouse(window, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
-    if (window)
-        sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    QWidget *top = found.widget->window();
+    sendMouse(nativeSpot(top, start), QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    sendMouse(nativeSpot(top, start), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     QPoint at = start;
-    for (int i = 1; i <= kDragMoves && window; ++i) {
+    for (int i = 1; i <= kDragMoves; ++i) {
         at = start + QPoint(int(std::lround(dx * i / kDragMoves)), int(std::lround(dy * i / kDragMoves)));
-        sendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        sendMouse(nativeSpot(top, at), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
     }
-    if (window)
-        sendMouse(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    sendMouse(nativeSpot(top, at), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     return true;
 }
 
@@ -639,13 +654,13 @@ bool ScriptRunner::wheel(const QString &path, const QList<int> &deltas, Qt::Keyb
     const Found found = pointable(path, &at);
     if (!found.widget)
         return fail(found.error);
-    const QPointer<QWindow> window = found.widget->window()->windowHandle();
+    const NativeSpot spot = nativeSpot(found.widget->window(), at);
     for (int delta : deltas) {
-        if (!window)
+        if (!spot.window)
             break;
-        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+        QWheelEvent event(spot.at, spot.window->mapToGlobal(spot.at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           modifiers, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window, &event);
+        QCoreApplication::sendEvent(spot.window, &event);
     }
     return true;
 }

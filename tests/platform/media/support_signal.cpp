@@ -74,6 +74,42 @@ double shareOfPower(const Recording &recording, double frequency)
     return total > 0 ? power / (double(frames) * total) : 0;
 }
 
+std::vector<std::int64_t> breaksInTone(const Recording &recording, double frequency, std::int64_t from,
+                                       std::int64_t to, std::size_t most)
+{
+    std::vector<std::int64_t> breaks;
+    const int channels = std::max(1, recording.channels);
+    const std::int64_t frames = std::int64_t(recording.samples.size()) / channels;
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / recording.sampleRate);
+    // For a sine x[n] = c·x[n-1] - x[n-2] exactly; 16-bit rounding leaves a few steps of
+    // 1/32768, a splice leaves a good part of the amplitude.
+    constexpr double kTolerance = 0.01;
+    const auto at = [&](std::int64_t i) { return double(recording.samples[size_t(i * channels)]); };
+    for (std::int64_t i = std::max<std::int64_t>(from, 2); i < std::min(to, frames) && breaks.size() < most; ++i) {
+        if (std::abs(at(i) - coefficient * at(i - 1) + at(i - 2)) > kTolerance) {
+            breaks.push_back(i);
+            i += 2; // the two samples after a break are predicted from it
+        }
+    }
+    return breaks;
+}
+
+std::pair<std::int64_t, std::int64_t> soundingRange(const Recording &recording, double floor)
+{
+    const int channels = std::max(1, recording.channels);
+    const std::int64_t frames = std::int64_t(recording.samples.size()) / channels;
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    for (std::int64_t i = 0; i < frames; ++i) {
+        if (std::abs(recording.samples[size_t(i * channels)]) > floor) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return first < 0 ? std::pair<std::int64_t, std::int64_t>{0, 0} : std::pair{first, last + 1};
+}
+
 double peak(const std::int16_t *interleaved, std::int64_t frames, int channels)
 {
     int best = 0;

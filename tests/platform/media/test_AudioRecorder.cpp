@@ -161,7 +161,7 @@ private slots:
     void aMissingMicrophoneFileStopsTheRecording()
     {
         auto recorder = recorderOn(file(QStringLiteral("none.caf")), file(QStringLiteral("no-such-microphone.wav")));
-        QSignalSpy failed(recorder.get(), &AudioRecorder::inputFailed);
+        QSignalSpy failed(recorder.get(), &AudioRecorder::failed);
         QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         QVERIFY(recorder->record());
         QVERIFY(failed.wait(5000));
@@ -169,6 +169,9 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(!recorder->isRecording());
         QCOMPARE(recorder->currentTime(), 0.0);
+        // It says why, and leaves no file without a sound in it.
+        QCOMPARE(failed.at(0).at(0).value<RecordingFailure>(), RecordingFailure::UnreadableFile);
+        QVERIFY(!QFile::exists(file(QStringLiteral("none.caf"))));
     }
 };
 

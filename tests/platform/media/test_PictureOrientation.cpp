@@ -70,6 +70,9 @@ class TestPictureOrientation : public QObject
 private slots:
     void matchesPainterAndTurn_data();
     void matchesPainterAndTurn();
+    void displayedRegion_data();
+    void displayedRegion();
+    void regionPastTheEdge();
 };
 
 void TestPictureOrientation::matchesPainterAndTurn_data()
@@ -117,6 +120,58 @@ void TestPictureOrientation::matchesPainterAndTurn()
     QCOMPARE(fast.format(), QImage::Format_ARGB32_Premultiplied);
     const int difference = largestDifference(fast, reference(picture, orientation, region, size));
     QVERIFY2(difference <= 3, qPrintable(QStringLiteral("largest channel difference %1").arg(difference)));
+}
+
+void TestPictureOrientation::displayedRegion_data()
+{
+    QTest::addColumn<ImageOrientation>("orientation");
+    QTest::addColumn<QRectF>("region"); // displayed coordinates
+    // Regions that fall between pixels, zoomed in and out, under a mirror and a quarter turn.
+    QTest::newRow("mirrored, zoomed in") << ImageOrientation::UpMirrored << QRectF(210.25, 40.5, 150.5, 225.75);
+    QTest::newRow("upright, zoomed out") << ImageOrientation::Up << QRectF(20.5, 10.25, 600.5, 450.5);
+    QTest::newRow("phone front camera, tag 6") << ImageOrientation::LeftMirrored << QRectF(100.5, 200.25, 240.5, 360.5);
+    QTest::newRow("phone rear camera, tag 3") << ImageOrientation::Right << QRectF(60.75, 90.5, 200.25, 300.5);
+}
+
+// A region of the picture as displayed is what QPainter shows of the turned picture there.
+void TestPictureOrientation::displayedRegion()
+{
+    QFETCH(ImageOrientation, orientation);
+    QFETCH(QRectF, region);
+    const QImage camera = scene(QSize(640, 480));
+    const QSize size(320, 480);
+    const QImage fast = platform::orientedRegionImage(camera, orientation, region, size);
+    QCOMPARE(fast.size(), size);
+    QImage wanted(size, QImage::Format_ARGB32_Premultiplied);
+    wanted.fill(Qt::transparent);
+    QPainter p(&wanted);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(wanted.rect()), platform::orientedImage(camera, orientation), region);
+    p.end();
+    // QPainter's own filter differs a little at sharp edges; the frame's border aside.
+    const QRect inner = wanted.rect().adjusted(2, 2, -2, -2);
+    const int difference = largestDifference(fast.copy(inner), wanted.copy(inner));
+    QVERIFY2(difference <= 12, qPrintable(QStringLiteral("largest channel difference %1").arg(difference)));
+
+    // Drawn into a given canvas, the same pixels.
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::red);
+    QCOMPARE(platform::orientedRegionImage(camera, orientation, region, size, canvas), fast);
+}
+
+// Past the picture's edge, its edge pixels repeat.
+void TestPictureOrientation::regionPastTheEdge()
+{
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(10, 200, 30));
+    for (int y = 0; y < 30; ++y)
+        picture.setPixel(0, y, qRgb(250, 20, 20));
+    const QImage wide = platform::orientedRegionImage(picture, ImageOrientation::Up, QRectF(-40, 0, 80, 30), QSize(80, 30));
+    for (int y = 0; y < 30; y += 7) {
+        QCOMPARE(wide.pixel(0, y), qRgb(250, 20, 20));
+        QCOMPARE(wide.pixel(39, y), qRgb(250, 20, 20));
+        QCOMPARE(wide.pixel(79, y), qRgb(10, 200, 30));
+    }
 }
 
 QTEST_MAIN(TestPictureOrientation)

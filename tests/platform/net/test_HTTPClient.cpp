@@ -13,9 +13,16 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace platform;
 
@@ -91,6 +98,64 @@ int cachedCopiesOf(const QByteArray &content)
         copies += readFile(files.next()).contains(content);
     return copies;
 }
+
+// A server that reads what it is sent 16 bytes every 100 ms, through a small receive buffer,
+// and never answers.
+class TrickleReader
+{
+public:
+    ~TrickleReader()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+
+    bool start()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 4) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/upload_file.php").arg(m_port); }
+
+private:
+    void run()
+    {
+        std::vector<int> clients;
+        while (!m_stop) {
+            pollfd listening{m_listener, POLLIN, 0};
+            if (::poll(&listening, 1, 100) > 0) {
+                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (client >= 0)
+                    clients.push_back(client);
+            }
+            char bytes[16];
+            for (const int client : clients)
+                [[maybe_unused]] const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
+        }
+        for (const int client : clients)
+            ::close(client);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -446,6 +511,66 @@ private slots:
         } else {
             QCOMPARE(result.body, QByteArray("data").repeated(8));
         }
+    }
+
+    // A stall time-out counts progress, not silence: a server that takes the body a few bytes
+    // at a time stops the post, a steady one does not. A deadline ends an answer that trickles.
+    void stallAndDeadline_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("body read a few bytes at a time: fails") << "trickle reader" << false;
+        QTest::newRow("body read at once: completes") << "steady reader" << true;
+        QTest::newRow("answer trickling past the deadline: fails") << "deadline" << false;
+    }
+    void stallAndDeadline()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, succeeds);
+        TestServer server;
+        server.routes().Post("/upload_file.php", [](const httplib::Request &, httplib::Response &response) {
+            response.set_content("ok", "text/plain");
+        });
+        server.routes().Get("/slow", [](const httplib::Request &, httplib::Response &response) {
+            response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink &sink) {
+                for (int chunk = 0; chunk < 30 && sink.is_writable(); ++chunk) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    sink.write("data", 4);
+                }
+                sink.done();
+                return true;
+            });
+        });
+        QVERIFY(server.start());
+        TrickleReader trickle;
+        QVERIFY(trickle.start());
+
+        const QString file = m_home.filePath(QStringLiteral("video.mp4"));
+        {
+            QFile video(file);
+            QVERIFY(video.open(QIODevice::WriteOnly));
+            QVERIFY(video.write(QByteArray(8 * 1024 * 1024, 'v')) == 8 * 1024 * 1024);
+        }
+        HTTPRequest *request = nullptr;
+        if (kind == QLatin1String("deadline")) {
+            request = new HTTPRequest(QUrl(server.url(QStringLiteral("/slow"))));
+            request->setDeadlineSeconds(1);
+        } else {
+            const QString url = kind == QLatin1String("trickle reader") ? trickle.url() : server.url(QStringLiteral("/upload_file.php"));
+            request = new HTTPRequest(QUrl(url));
+            request->setPostValue(QStringLiteral("name"), QStringLiteral("v.mp4"));
+            request->setFile(file, QStringLiteral("file"));
+            request->setStallTimeOutSeconds(kind == QLatin1String("trickle reader") ? 1 : 3);
+        }
+        HTTPClient client;
+        // Without the watch, the trickling server would hold the request far longer than this.
+        const Result result = run(client, request, 4500);
+        QVERIFY(result.done);
+        QCOMPARE(result.ok, succeeds);
+        if (!succeeds)
+            QCOMPARE(result.error, HTTPError::TimedOut);
+        else
+            QCOMPARE(result.body, QByteArray("ok"));
     }
 
     void sharedQueueRunsFourAtOnce()

@@ -1,13 +1,17 @@
-#include "share/screen/ShareViewController.h"
+#include "share/screens/ShareViewController.h"
 
 #include "app/Greeting.h"
 #include "app/InterfaceSounds.h"
 #include "app/NetworkStatus.h"
+#include "app/shared/HomePaths.h"
+#include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/media/SoundFile.h"
 #include "platform/ui/AlbumSaveAlert.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/InteractionEvents.h"
+#include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressBar.h"
@@ -15,13 +19,13 @@
 #include "render/RenderPace.h"
 #include "render/RenderSession.h"
 #include "share/BlessingMessage.h"
-#include "share/MessengerShare.h"
 #include "share/ShareTexts.h"
 #include "share/TmpFolder.h"
 #include "share/VideoNaming.h"
-#include "share/screen/RenderOverlay.h"
+#include "share/screens/RenderOverlay.h"
 #include "ui_ShareViewController.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -34,19 +38,8 @@ using platform::ui::AlertView;
 
 namespace {
 
-constexpr double kPictureSeconds = 0.2; // each final picture's time in the video
 constexpr double kDesignWidth = 320.0;  // the layout is drawn for a phone's screen
 constexpr double kDesignHeight = 480.0;
-
-// A notice with the screen as its delegate; it deletes itself once dismissed.
-AlertView *showNotice(const QString &title, const QString &message, platform::ui::AlertViewDelegate *delegate,
-                      const QStringList &others = {}, const QString &cancel = AlertView::defaultButtonTitle())
-{
-    auto *alert = new AlertView(title, message, delegate, cancel, others);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->show();
-    return alert;
-}
 
 // Whether the render has an outcome, readable from the overlay's thread: 0 while it runs,
 // 1 when the video was made, 2 when it was not.
@@ -58,30 +51,30 @@ struct RenderState
 } // namespace
 
 ShareViewController::ShareViewController(const AppServices &services, QWidget *parent)
-    : Screen(parent), m_services(services)
+    : Screen(parent), m_services(services), m_channels(ShareChannels::makeAll()),
+      m_emptyPictures(std::function<void()>([this] { m_services.greeting.emptyAfterShare(); }))
 {
     setObjectName(QStringLiteral("ShareViewController"));
+    for (std::size_t i = 0; i < m_channels.size(); ++i) {
+        ShareChannel *channel = m_channels[i].get();
+        connect(channel, &ShareChannel::done, this, [channel] { devLog(QStringLiteral("分享渠道 %1：完成").arg(channel->id())); });
+        connect(channel, &ShareChannel::failed, this, [channel](const QString &reason) {
+            devLog(QStringLiteral("分享渠道 %1：失败（%2）").arg(channel->id(), reason));
+        });
+        connect(channel, &ShareChannel::availabilityChanged, this, [this, i] { showAvailability(int(i)); });
+    }
 }
 
-ShareViewController::~ShareViewController()
-{
-    // The overlay's task looks at the render: it goes first, then the render (writer, merge,
-    // export), and only then are the pictures let go.
-    m_overlay.reset();
-    delete m_render;
-    m_render = nullptr;
-    m_services.greeting.emptyAfterShare();
-    m_uploadAlert.reset();
-    delete m_uploader; // its poll timer and transfer manager; a running upload stops silently
-    m_uploader = nullptr;
-    delete m_shortLinks; // an unanswered short-link request is cancelled with it
-    m_shortLinks = nullptr;
-    setIgnoringTouches(false);
-}
+ShareViewController::~ShareViewController() = default;
 
 QString ShareViewController::noPicturesText()
 {
     return tr("没有可用的画面，无法制作视频。");
+}
+
+QString ShareViewController::noVoiceText()
+{
+    return tr("没有可用的录音，无法制作视频。请返回录一段祝福的话。");
 }
 
 QString ShareViewController::renderFailedText() { return platform::ui::albumSaveMessage(false); }
@@ -92,17 +85,56 @@ void ShareViewController::loadView()
     layout.setupUi(this);
     backBtn = layout.backBtn;
     reStartBtn = layout.reStartBtn;
-    smsBtn = layout.smsBtn;
-    weixinBtn = layout.weixinBtn;
-    weiboBtn = layout.weiboBtn;
     previewImageView = layout.previewImageView;
     progressView = layout.progressView;
     connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
     connect(reStartBtn, &QPushButton::clicked, this, [this] { reStartAction(reStartBtn); });
-    connect(smsBtn, &QPushButton::clicked, this, [this] { sendSMSAction(smsBtn); });
-    connect(weixinBtn, &QPushButton::clicked, this, [this] { shareWeiXinFriends(weixinBtn); });
-    connect(weiboBtn, &QPushButton::clicked, this, [this] { shareSinaWeibo(weiboBtn); });
+    addChannelButtons(layout.channelLayout);
     scaleToSize();
+}
+
+void ShareViewController::addChannelButtons(QBoxLayout *row)
+{
+    // One column per channel: its button, and its label below.
+    for (std::size_t i = 0; i < m_channels.size(); ++i) {
+        const ShareChannel &channel = *m_channels[i];
+        auto *column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto *button = new QPushButton(this);
+        button->setObjectName(channel.id() + QStringLiteral("Btn"));
+        button->setProperty("shareChannel", true);
+        button->setFixedSize(64, 64);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("border-image: url(:/bundle/%1);").arg(channel.picture()));
+        button->setAccessibleName(channel.label());
+        button->setAccessibleDescription(channel.description());
+        auto *label = new QLabel(channel.label(), this);
+        label->setObjectName(channel.id() + QStringLiteral("Label"));
+        label->setProperty("shareChannel", true);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        column->addWidget(label);
+        row->addLayout(column);
+        connect(button, &QPushButton::clicked, this, [this, i] { shareAction(int(i)); });
+        m_channelButtons.push_back(button);
+        showAvailability(int(i));
+    }
+}
+
+QPushButton *ShareViewController::channelButton(int index) const
+{
+    return index >= 0 && std::size_t(index) < m_channelButtons.size() ? m_channelButtons[std::size_t(index)] : nullptr;
+}
+
+void ShareViewController::showAvailability(int index)
+{
+    QPushButton *button = channelButton(index);
+    if (!button)
+        return;
+    const std::optional<QString> why = m_channels[std::size_t(index)]->unavailableReason();
+    button->setEnabled(!why);
+    button->setToolTip(why.value_or(QString()));
 }
 
 void ShareViewController::viewDidLoad()
@@ -113,13 +145,13 @@ void ShareViewController::viewDidLoad()
     progressView->hide();
     initHTTPFileManager();
 
-    // The card shows the greeting as the video will: each final picture for 0.2 s.
+    // The card shows the greeting as the video will, each final picture for its time.
     const QList<QImage> pictures = m_services.greeting.readyPictures ? m_services.greeting.readyPictures->snapshot()
                                                                      : QList<QImage>();
     if (!pictures.isEmpty()) {
         previewImageView->setImage(pictures.first());
         previewImageView->setAnimationImages(pictures);
-        previewImageView->setAnimationDuration(pictures.size() * kPictureSeconds);
+        previewImageView->setAnimationDuration(pictures.size() * VideoFormat::kPictureSeconds);
         previewImageView->setAnimationRepeatCount(0);
         previewImageView->startAnimating();
     }
@@ -129,11 +161,11 @@ void ShareViewController::viewDidLoad()
 
 void ShareViewController::initHTTPFileManager()
 {
-    m_uploader = new VideoUploader(currentNetworkStatus);
-    m_uploader->setDelegate(this);
-    m_uploadAlert = std::make_unique<platform::ui::ProgressAlertView>(ShareTexts::uploadAlertTitle(), QString(), this);
-    m_shortLinks = new ShortLinkService;
+    m_shortLinks = std::make_unique<ShortLinkService>();
     m_shortLinks->setDelegate(this);
+    m_uploader = std::make_unique<VideoUploader>(currentNetworkStatus);
+    m_uploader->setDelegate(this);
+    m_uploadAlert = std::make_unique<platform::ui::ProgressAlertView>(ShareTexts::uploadAlertTitle(), QString(), nullptr);
 }
 
 void ShareViewController::initCapture()
@@ -141,11 +173,23 @@ void ShareViewController::initCapture()
     makeVideoName();
 
     Greeting &greeting = m_services.greeting;
+    // A video is as long as its voice: without a sound in the voice file no render can
+    // succeed, so none is started.
+    if (platform::soundFileDuration(HomePaths::voiceFile()).value_or(0.0) <= 0.0) {
+        devLog(QStringLiteral("no voice to make the video with: %1").arg(HomePaths::voiceFile()));
+        ExportResult result;
+        result.outcome = ExportResult::Outcome::RecordingFailed;
+        result.error = QStringLiteral("the voice has no sound");
+        m_renderResult = result;
+        AlertView::showAlert(AlertView::defaultTitle(), noVoiceText());
+        emit renderDidEnd();
+        return;
+    }
     m_picturesWereEmpty = !greeting.readyPictures || greeting.readyPictures->isEmpty();
-    m_render = new RenderSession(greeting.readyPictures ? greeting.readyPictures : std::make_shared<platform::PictureList>(),
-                                 Greeting::voiceFilePath(), greeting.finalVideoName, renderPaceSetting(), nullptr,
-                                 platform::PhotoAlbum::standard());
-    connect(m_render, &RenderSession::finished, this, [this](const ExportResult &result) { renderFinished(result); });
+    m_render = std::make_unique<RenderSession>(
+        greeting.readyPictures ? greeting.readyPictures : std::make_shared<platform::PictureList>(), HomePaths::voiceFile(),
+        greeting.finalVideoName, renderPaceSetting(), nullptr, platform::PhotoAlbum::standard());
+    connect(m_render.get(), &RenderSession::finished, this, [this](const ExportResult &result) { renderFinished(result); });
     m_render->start();
     fPlayerDuration = m_render->fPlayerDuration();
     showWithLabelMixed();
@@ -172,7 +216,7 @@ void ShareViewController::showWithLabelMixed()
         return;
     }
     // The overlay outlives neither the render nor the state: both go after it.
-    RenderSession *render = m_render;
+    RenderSession *render = m_render.get();
     auto state = std::make_shared<RenderState>();
     connect(this, &ShareViewController::renderDidEnd, this,
             [this, state] { state->value = m_renderResult && m_renderResult->exported() ? 1 : 2; });
@@ -204,7 +248,7 @@ void ShareViewController::renderFinished(const ExportResult &result)
         devLog(QStringLiteral("share: album file = %1").arg(result.albumPath));
     if (result.outcome == ExportResult::Outcome::RecordingFailed && m_picturesWereEmpty) {
         devLog(QStringLiteral("no pictures to make the video of"));
-        showNotice(AlertView::defaultTitle(), noPicturesText(), this);
+        AlertView::showAlert(AlertView::defaultTitle(), noPicturesText());
     } else {
         if (!result.savedToAlbum())
             platform::devLogWarning(QStringLiteral("the video was not saved to the album: %1").arg(result.error));
@@ -217,135 +261,36 @@ void ShareViewController::getBlessingMsg() { m_services.greeting.smsMsg = Blessi
 
 // --- the channels --------------------------------------------------------------------------
 
-void ShareViewController::sendSMSAction(QObject *)
+void ShareViewController::shareAction(int index)
 {
+    if (index < 0 || std::size_t(index) >= m_channels.size())
+        return;
+    ShareChannel &channel = *m_channels[std::size_t(index)];
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    nShareType = SMS;
-    if (!bVideoUploaded()) {
-        devLog(QStringLiteral("sendSMSAction:need to upload"));
+    nShareType = index;
+    if (const std::optional<QString> why = channel.unavailableReason()) {
+        AlertView::showAlert(AlertView::defaultTitle(), *why);
+        return;
+    }
+    const ShareChannel::Needs needs = channel.needs();
+    if (needs.upload && !bVideoUploaded()) {
+        devLog(channel.actionName() + QStringLiteral(":need to upload"));
         uploadVideo();
         return;
     }
-    Greeting &greeting = m_services.greeting;
-    if (!greeting.shareVideoURL)
+    if (needs.shortLink && !m_services.greeting.shareVideoURL)
         makeShortURL();
-    if (!greeting.smsMsg)
-        getBlessingMsg();
-    if (!greeting.shareVideoURL || !greeting.smsMsg)
-        return;
-    displaySMS(BlessingMessage::smsBody(*greeting.smsMsg, *greeting.shareVideoURL));
+    channel.share({m_services.greeting, m_renderResult ? m_renderResult->exportPath : QString(), *this});
 }
 
-void ShareViewController::displaySMS(const QString &body)
+platform::ui::MessageComposeViewController *ShareViewController::messageComposeViewPicker() const
 {
-    if (!platform::ui::MessageComposeViewController::canSendText()) {
-        showNotice(AlertView::defaultTitle(), ShareTexts::smsUnsupported(), this);
-        return;
-    }
-    auto *composer = new platform::ui::MessageComposeViewController;
-    composer->setMessageComposeDelegate(this);
-    composer->setBody(body);
-    m_composer = composer;
-    presentScreen(composer, true);
-    if (presentedScreen() != composer) {
-        // Nowhere to show it (no window): nothing was handed over.
-        m_composer = nullptr;
-        composer->deleteLater();
-    }
-}
-
-void ShareViewController::messageComposeViewController(platform::ui::MessageComposeViewController *controller,
-                                                       int result)
-{
-    switch (result) {
-    case platform::ui::MessageComposeViewController::Sent:
-        devLog(QStringLiteral("发送结果：发送成功")); // the log keeps its own wording in any language
-        alertWithTitle(std::nullopt, ShareTexts::smsSent());
-        break;
-    case platform::ui::MessageComposeViewController::Failed:
-        devLog(QStringLiteral("发送结果：发送失败"));
-        alertWithTitle(std::nullopt, ShareTexts::smsFailed());
-        break;
-    default:
-        devLog(QStringLiteral("发送结果：%1").arg(ShareTexts::smsCancelled()));
-        break;
-    }
-    controller->dismissScreen(true);
-    controller->deleteLater();
-    m_composer = nullptr;
-}
-
-void ShareViewController::shareWeiXinFriends(QObject *)
-{
-    InterfaceSounds::playPageSwitch(m_services.sounds);
-    nShareType = WeiXin;
-    if (!bVideoUploaded()) {
-        devLog(QStringLiteral("shareWeiXinFriends:need to upload"));
-        uploadVideo();
-        return;
-    }
-    if (!m_services.greeting.shareVideoURL) {
-        makeShortURL();
-        // The answer comes later; a later press finds it.
-        if (!m_services.greeting.shareVideoURL)
-            return;
-    }
-    sendVideoContent();
-}
-
-void ShareViewController::sendVideoContent()
-{
-    const Greeting &greeting = m_services.greeting;
-    switch (MessengerShare::sendVideoContent(greeting.finalVideoName, greeting.shareVideoURL)) {
-    case MessengerShare::Outcome::NotInstalled:
-        m_messengerAlert = showNotice(QString(), ShareTexts::messengerMissing(), this,
-                                      {ShareTexts::messengerMissingDownload()}, ShareTexts::messengerMissingCancel());
-        break;
-    case MessengerShare::Outcome::HandOverFailed:
-        platform::devLogWarning(QStringLiteral("the messenger could not be started"));
-        break;
-    case MessengerShare::Outcome::Sent:
-    case MessengerShare::Outcome::NoVideoName:
-        break;
-    }
-}
-
-void ShareViewController::shareSinaWeibo(QObject *)
-{
-    InterfaceSounds::playPageSwitch(m_services.sounds);
-    nShareType = SinaWeibo;
-    if (!bVideoUploaded()) {
-        devLog(QStringLiteral("shareSinaWeibo:need to upload"));
-        uploadVideo();
-    }
+    return qobject_cast<platform::ui::MessageComposeViewController *>(presentedScreen());
 }
 
 void ShareViewController::alertWithTitle(const std::optional<QString> &title, const QString &msg)
 {
     AlertView::showAlert(title.value_or(QString()), msg);
-}
-
-void ShareViewController::alertViewClickedButtonAtIndex(AlertView *alertView, int index)
-{
-    if (alertView == m_messengerAlert && index == 1)
-        MessengerShare::openStorePage();
-}
-
-void ShareViewController::runShareAction(int shareType)
-{
-    switch (shareType) {
-    case SMS:
-        sendSMSAction(nullptr);
-        break;
-    case WeiXin:
-        shareWeiXinFriends(nullptr);
-        break;
-    case SinaWeibo:
-        shareSinaWeibo(nullptr);
-        break;
-    default:
-        break;
-    }
 }
 
 // --- the ways out --------------------------------------------------------------------------
@@ -378,13 +323,15 @@ void ShareViewController::makeShortURL()
 
 void ShareViewController::uploadVideo()
 {
+    // The exported file as the render reported it. Before the render has ended there is none,
+    // and the post goes without a file, as it would for a missing one: the server refuses it.
     if (m_uploader)
-        m_uploader->uploadVideo(m_services.greeting.finalVideoName);
+        m_uploader->uploadVideo(m_services.greeting.finalVideoName, m_renderResult ? m_renderResult->exportPath : QString());
 }
 
 void ShareViewController::uploadRefusedWithoutNetwork(VideoUploader *)
 {
-    showNotice(AlertView::defaultTitle(), ShareTexts::noNetwork(), this);
+    AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::noNetwork());
 }
 
 void ShareViewController::uploadDidStart(VideoUploader *)
@@ -392,7 +339,7 @@ void ShareViewController::uploadDidStart(VideoUploader *)
     progressView->setProgress(0.0);
     m_uploadAlert->setPercentage(0);
     m_uploadAlert->show();
-    setIgnoringTouches(true);
+    m_ignoringTouches.setHeld(true);
 }
 
 void ShareViewController::uploadProgressDidChange(VideoUploader *, int percent)
@@ -401,20 +348,20 @@ void ShareViewController::uploadProgressDidChange(VideoUploader *, int percent)
     m_uploadAlert->setPercentage(percent);
 }
 
-void ShareViewController::uploadTransferDidEnd(VideoUploader *) { setIgnoringTouches(false); }
+void ShareViewController::uploadTransferDidEnd(VideoUploader *) { m_ignoringTouches.setHeld(false); }
 
 void ShareViewController::uploadDidComplete(VideoUploader *)
 {
     devLog(QStringLiteral("share: video page = %1").arg(videoPageURL()));
     m_services.greeting.emptyAfterShare();
-    runShareAction(nShareType);
+    shareAction(nShareType);
     m_uploadAlert->dismiss();
 }
 
 void ShareViewController::uploadDidFail(VideoUploader *)
 {
     m_uploadAlert->dismiss();
-    showNotice(AlertView::defaultTitle(), ShareTexts::uploadFailed(), this);
+    AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::uploadFailed());
 }
 
 void ShareViewController::shortURLDidArrive(ShortLinkService *, const std::optional<QString> &shortURL)
@@ -422,17 +369,6 @@ void ShareViewController::shortURLDidArrive(ShortLinkService *, const std::optio
     m_services.greeting.shareVideoURL = shortURL;
     if (shortURL)
         devLog(QStringLiteral("share: short link = %1").arg(*shortURL));
-}
-
-void ShareViewController::setIgnoringTouches(bool ignoring)
-{
-    if (ignoring == m_ignoringTouches)
-        return;
-    m_ignoringTouches = ignoring;
-    if (ignoring)
-        platform::ui::InteractionEvents::beginIgnoring();
-    else
-        platform::ui::InteractionEvents::endIgnoring();
 }
 
 // --- layout ----------------------------------------------------------------------------------
@@ -456,11 +392,11 @@ void ShareViewController::scaleToSize()
     auto *card = findChild<QWidget *>(QStringLiteral("previewCard"));
     if (card)
         card->setFixedSize(scaled(172), scaled(252));
-    for (QPushButton *button : {smsBtn, weixinBtn, weiboBtn})
-        button->setFixedSize(scaled(64), scaled(64));
-    for (const char *name : {"smsLabel", "weixinLabel", "weiboLabel"})
-        if (auto *label = findChild<QLabel *>(QString::fromLatin1(name)))
+    for (std::size_t i = 0; i < m_channelButtons.size(); ++i) {
+        m_channelButtons[i]->setFixedSize(scaled(64), scaled(64));
+        if (auto *label = findChild<QLabel *>(m_channels[i]->id() + QStringLiteral("Label")))
             label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(14)));
+    }
     if (auto *hint = findChild<QLabel *>(QStringLiteral("hintLabel")))
         hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(13)));
 }

@@ -1,25 +1,28 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/MessageComposeViewController.h"
+#include "platform/ui/InteractionEvents.h"
 #include "platform/ui/Screen.h"
 #include "render/THCaptureUtilities.h"
 #include "share/ShortLinkService.h"
 #include "share/VideoUploader.h"
+#include "share/screens/ShareChannels.h"
 
-#include <QPointer>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QBoxLayout;
 class QPushButton;
 class RenderOverlay;
 class RenderSession;
 
 namespace platform::ui {
 class ImageView;
+class MessageComposeViewController;
 class ProgressAlertView;
 class ProgressBar;
 } // namespace platform::ui
@@ -27,28 +30,19 @@ class ProgressBar;
 // The share screen, the last of the forward chain (layout "ShareViewController"). It runs by
 // itself once it has loaded: it empties tmp, reads the blessing, names the video and asks for
 // its short link, renders the final pictures and the voice into the greeting video under an
-// overlay, exports it and saves it to the album. Then three channels share it, each making
-// sure first that the video is on the maker's server:
+// overlay, exports it and saves it to the album. Then its channels (ShareChannels, one button
+// each) share it; a channel that needs the video on the maker's server and is pressed before
+// the upload starts the upload, and the completed upload runs that channel again by itself.
+// Back returns to the composer, restart to the main menu; the screen is released when it
+// leaves and empties the five picture lists of the greeting then.
 //
-//   SMS        the blessing, a line break and the short link, in the text-message sheet
-//   messenger  a video message pointing to the video's page
-//   microblog  the upload only
-//
-// A channel pressed before the upload starts it; the completed upload runs that channel again
-// by itself. Back returns to the composer, restart to the main menu; the screen is released
-// when it leaves and empties the five picture lists of the greeting then.
-//
-// Made by the composer's next step with the services it was given:
-//   navigationController()->pushViewController(new ShareViewController(services), true);
-class ShareViewController : public platform::ui::Screen,
-                            public VideoUploaderDelegate,
-                            public ShortLinkServiceDelegate,
-                            public platform::ui::MessageComposeDelegate,
-                            public platform::ui::AlertViewDelegate
+// Made by the composer's next step with the services it was given.
+class ShareViewController : public platform::ui::Screen, public VideoUploaderDelegate, public ShortLinkServiceDelegate
 {
     Q_OBJECT
 public:
-    enum ShareType { SMS = 0, WeiXin = 1, SinaWeibo = 2 };
+    using ShareType = ShareChannels::Index;
+    using enum ShareChannels::Index;
 
     explicit ShareViewController(const AppServices &services, QWidget *parent = nullptr);
     ~ShareViewController() override;
@@ -56,26 +50,27 @@ public:
     // --- controls of the layout (exist once the view has loaded) --------------------------
     QPushButton *backBtn = nullptr;
     QPushButton *reStartBtn = nullptr;
-    QPushButton *smsBtn = nullptr;
-    QPushButton *weixinBtn = nullptr;
-    QPushButton *weiboBtn = nullptr;
-    platform::ui::ImageView *previewImageView = nullptr; // the final pictures, 0.2 s each
+    platform::ui::ImageView *previewImageView = nullptr; // the final pictures, each for its time in the video
     platform::ui::ProgressBar *progressView = nullptr;   // hidden; follows the upload
+    // The button of channel `index` ("<id>Btn"); null for an index the list does not have.
+    QPushButton *channelButton(int index) const;
 
     // --- the render -------------------------------------------------------------------------
-    RenderSession *renderSession() const { return m_render; } // the frame writer, merge and export
+    RenderSession *renderSession() const { return m_render.get(); } // the frame writer, merge and export
     RenderOverlay *HUD() const { return m_overlay.get(); }
     float fPlayerDuration = 0.0f; // the voice's length + 3.5 s
     // How the render ended; none while it runs.
     const std::optional<ExportResult> &renderResult() const { return m_renderResult; }
 
     // --- sharing ----------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<ShareChannel>> &channels() const { return m_channels; }
     bool bVideoUploaded() const { return m_uploader && m_uploader->bVideoUploaded(); }
-    qint32 nShareType = SMS;
-    VideoUploader *videoUploader() const { return m_uploader; }
+    qint32 nShareType = SMS; // the channel pressed last: an index into channels()
+    VideoUploader *videoUploader() const { return m_uploader.get(); }
     HTTPFileManager *httpFileManager() const { return m_uploader ? m_uploader->httpFileManager() : nullptr; }
     platform::ui::ProgressAlertView *alertViewWithProgressbar() const { return m_uploadAlert.get(); }
-    platform::ui::MessageComposeViewController *messageComposeViewPicker() const { return m_composer; }
+    // The text-message sheet while a channel shows it over this screen.
+    platform::ui::MessageComposeViewController *messageComposeViewPicker() const;
 
     // --- what a demo reads once the greeting is out ------------------------------------------
     // Each is also written to the developer log as soon as it is known, one line each:
@@ -86,18 +81,18 @@ public:
     QString videoPageURL() const;  // the video's page on the maker's site
     std::optional<QString> shortLink() const;
 
-    // --- actions of the controls (the sender is not examined; the upload passes none) -------
-    void sendSMSAction(QObject *sender);
-    void shareWeiXinFriends(QObject *sender);
-    void shareSinaWeibo(QObject *sender);
+    // --- actions (the sender is not examined; the completed upload passes none) ------------
+    // A press of channel `index` (see ShareChannel for what happens).
+    void shareAction(int index);
+    void sendSMSAction(QObject *) { shareAction(SMS); }
+    void shareWeiXinFriends(QObject *) { shareAction(WeiXin); }
+    void shareSinaWeibo(QObject *) { shareAction(SinaWeibo); }
     void backAction(QObject *sender);
     void reStartAction(QObject *sender);
 
     void getBlessingMsg();
-    void displaySMS(const QString &body);
     void makeShortURL();
     void uploadVideo();
-    void sendVideoContent();
     void alertWithTitle(const std::optional<QString> &title, const QString &msg);
 
     // --- delegates ----------------------------------------------------------------------------
@@ -108,11 +103,11 @@ public:
     void uploadDidComplete(VideoUploader *uploader) override;
     void uploadDidFail(VideoUploader *uploader) override;
     void shortURLDidArrive(ShortLinkService *service, const std::optional<QString> &shortURL) override;
-    void messageComposeViewController(platform::ui::MessageComposeViewController *controller, int result) override;
-    void alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index) override;
 
     // The messages of this screen.
     static QString noPicturesText();
+    // The voice file holds no sound: no render is started.
+    static QString noVoiceText();
     static QString renderFailedText();
 
 signals:
@@ -125,25 +120,32 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void addChannelButtons(QBoxLayout *row);
+    void showAvailability(int index);
     void initHTTPFileManager();
     void initCapture();
     void makeVideoName();
     void showWithLabelMixed();
     void renderFinished(const ExportResult &result);
-    void runShareAction(int shareType);
-    void setIgnoringTouches(bool ignoring);
     void scaleToSize();
 
     AppServices m_services;
-    RenderSession *m_render = nullptr;
-    std::unique_ptr<RenderOverlay> m_overlay;
     std::optional<ExportResult> m_renderResult;
     bool m_picturesWereEmpty = false;
-    VideoUploader *m_uploader = nullptr;
-    ShortLinkService *m_shortLinks = nullptr;
-    std::unique_ptr<platform::ui::ProgressAlertView> m_uploadAlert;
-    QPointer<platform::ui::AlertView> m_messengerAlert;
-    QPointer<platform::ui::MessageComposeViewController> m_composer;
-    bool m_ignoringTouches = false;
     double m_scale = 0.0;
+    std::vector<QPushButton *> m_channelButtons; // children of the view, in the list's order
+
+    // Owned, in the order they are made; they go in the reverse order: the overlay first (its
+    // task looks at the render), then the render (writer, merge and export), and only then are
+    // the five picture lists emptied; then the upload alert, the uploader (its poll timer and
+    // transfer manager: a running upload stops silently) and the short-link service (an
+    // unanswered request is cancelled with it); the channels; the input is taken again last.
+    platform::ui::InteractionHold m_ignoringTouches; // while the upload transfers
+    std::vector<std::unique_ptr<ShareChannel>> m_channels;
+    std::unique_ptr<ShortLinkService> m_shortLinks;
+    std::unique_ptr<VideoUploader> m_uploader;
+    std::unique_ptr<platform::ui::ProgressAlertView> m_uploadAlert;
+    QScopeGuard<std::function<void()>> m_emptyPictures;
+    std::unique_ptr<RenderSession> m_render;
+    std::unique_ptr<RenderOverlay> m_overlay;
 };

@@ -1,4 +1,4 @@
-#include "share/screen/RenderOverlay.h"
+#include "share/screens/RenderOverlay.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ProgressHUD.h"
