@@ -51,6 +51,7 @@ int runMiravelt(int argc, char *argv[])
     // Before the window is made: it is drawn at this size from the start.
     platform::ui::WindowScale::setFactor(
         options.scale.value_or(DisplayScale::neededFit(platform::DeviceFacts::current().screenPoints()).value_or(1.0)));
+    platform::Bundle::setPixelsPerPoint(platform::ui::WindowScale::factor() * application->devicePixelRatio());
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);
@@ -81,6 +82,7 @@ int runMiravelt(int argc, char *argv[])
     miravelt_resources_init();
     // Before the first screen: texts and pictures are taken in the language set here.
     platform::setInterfaceLanguage(options.language.value_or(platform::interfaceLanguageFor(QLocale::system())));
+    QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
     QApplication::setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12));
     platform::devLog(QStringLiteral("home: %1").arg(platform::HomeDirectory::path()));
 
@@ -101,10 +103,7 @@ int runMiravelt(int argc, char *argv[])
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
     ExitPoint::watch(dynamic_cast<QWidget *>(delegate.viewController), lateParts);
-    AfterFirstPaint::call(delegate.window, [&lateParts] {
-        lateParts.load();
-        QApplication::setWindowIcon(QIcon(platform::Bundle::pathForResource(QStringLiteral("Icon144.png"))));
-    });
+    AfterFirstPaint::call(delegate.window, [&lateParts] { lateParts.load(); });
     QObject::connect(&instance, &platform::ApplicationInstance::urlReceived, &instance,
                      [](const QUrl &url) { platform::Application::shared().openURL(url); });
     QObject::connect(&instance, &platform::ApplicationInstance::activationRequested, &instance, [&delegate] {

@@ -21,6 +21,7 @@ void AppStartController::loadView()
 {
     Ui::AppStartController layout;
     layout.setupUi(this);
+    setStyleSheet(platform::Bundle::styleSheetForScale(styleSheet()));
     gotoMainViewBtn = layout.gotoMainViewBtn;
     imageView = layout.imageView;
     pageScroll = layout.pageScroll;

@@ -55,6 +55,7 @@ void ViewController::loadView()
         Ui::ViewController_iPhone layout;
         layout.setupUi(this);
     }
+    setStyleSheet(platform::Bundle::styleSheetForScale(styleSheet()));
     startBtn = findChild<QPushButton *>(QStringLiteral("startBtn"));
     myDesignBtn = findChild<QPushButton *>(QStringLiteral("myDesignBtn"));
     aboutBtn = findChild<QPushButton *>(QStringLiteral("aboutBtn"));

@@ -15,6 +15,15 @@ public:
     // each as a PNG or, for the opaque pictures of the first paint, a BMP; the other rendition
     // when the bundle has only that one; "" when it has neither.
     static QString pathForPicture(const QString &fileName);
+    // A style sheet whose pictures of the bundle are taken at two pixels a point where the
+    // window is drawn so (Qt picks a picture's "@2x" by the screen alone, not by how large
+    // the window is drawn on it).
+    static QString styleSheetForScale(const QString &styleSheet);
+
+    // Pixels a point takes where the window is drawn: the screens' own ratio unless the
+    // program has said otherwise (a window drawn larger than its points).
+    static double pixelsPerPoint();
+    static void setPixelsPerPoint(double pixels);
 };
 
 } // namespace platform
