@@ -13,8 +13,8 @@
 
 #include <utility>
 
-AppDelegate::AppDelegate(LaunchScreens &screens, LateParts &lateParts, QObject *parent)
-    : QObject(parent), m_screens(screens), m_lateParts(lateParts)
+AppDelegate::AppDelegate(LaunchScreens &screens, GreetingFlow &flow, LateParts &lateParts, QObject *parent)
+    : QObject(parent), m_screens(screens), m_flow(flow), m_lateParts(lateParts)
 {
     connect(&m_library, &ThemeLibrary::firstUseNeedsServer, this, [this] {
         m_screens.showAlert(QCoreApplication::translate("Miravelt", "提示信息"),

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class GreetingFlow;
 class LaunchScreens;
 class MainMenu;
 class SplashViewController;
@@ -27,7 +28,8 @@ class Window;
 // The one object that lives for the whole run: starts the system in its fixed order, answers
 // the application's lifecycle callbacks and the URLs handed over by other applications, and
 // owns the Greeting and the ThemeLibrary. Screens never ask it for anything: the launch hands
-// the main menu the services (greeting, theme library, sounds), and each screen passes them on.
+// the main menu the services (greeting, theme library, sounds, the flow through the screens),
+// and each screen passes them on.
 // The state keeps its long-standing names as accessors onto the two owners. Sounds and the
 // audio settings go through the media stack of the late parts: asked for before those are
 // loaded, they are carried out once they are.
@@ -38,7 +40,10 @@ class AppDelegate : public QObject,
 {
     Q_OBJECT
 public:
-    AppDelegate(LaunchScreens &screens, LateParts &lateParts, QObject *parent = nullptr);
+    // screens: what the launch shows; flow: how the greeting's screens open one another;
+    // lateParts: the media stack (and the screens behind the flow) once loaded. All are the
+    // launcher's, and outlive the delegate.
+    AppDelegate(LaunchScreens &screens, GreetingFlow &flow, LateParts &lateParts, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // The application's delegate, for the platform's hand-overs only (opened URLs, lifecycle).
@@ -46,7 +51,7 @@ public:
 
     Greeting &greeting() { return m_greeting; }
     ThemeLibrary &themeLibrary() { return m_library; }
-    AppServices services() { return {m_greeting, m_library, *this}; }
+    AppServices services() { return {m_greeting, m_library, *this, m_flow}; }
 
     // --- what the launch made -------------------------------------------------------------
     platform::ui::Window *window = nullptr;
@@ -110,6 +115,7 @@ public:
 
 private:
     LaunchScreens &m_screens;
+    GreetingFlow &m_flow;
     LateParts &m_lateParts;
     QString m_soundWaiting;           // asked for before the media stack was there
     bool m_audioSettingsWaiting = false;

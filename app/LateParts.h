@@ -5,12 +5,8 @@
 #include <functional>
 #include <memory>
 
+class GreetingFlow;
 class QObject;
-struct AppServices;
-
-namespace platform::ui {
-class Screen;
-}
 
 // An interface sound that plays; deleting it cuts the sound off.
 class PlayingSound
@@ -31,25 +27,17 @@ public:
     virtual void applyAudioSettings() = 0;
 };
 
-// The greeting's screens as the main menu uses them.
-class GreetingScreens
-{
-public:
-    virtual ~GreetingScreens() = default;
-    // The theme browser; the screens after it are made by the ones before them.
-    virtual platform::ui::Screen *makeThemeBrowser(const AppServices &services) = 0;
-};
-
 // What the main menu does not need to appear: the media stack (FFmpeg, Qt Multimedia, the
-// sound libraries) and the greeting's screens that use it. The program loads them once the
-// window has been painted; a program that links them has them at once.
+// sound libraries) and the greeting's screens that use it, with the flow through them. The
+// program loads them once the window has been painted; a program that links them has them at
+// once.
 class LateParts
 {
 public:
     virtual ~LateParts() = default;
     // Null until the parts are loaded, and for good when loading failed.
     virtual MediaStack *media() = 0;
-    virtual GreetingScreens *screens() = 0;
+    virtual GreetingFlow *flow() = 0;
     // Calls then on the main thread once loading has ended, well or not (at once when it
     // has), unless context is gone by then.
     virtual void whenLoaded(QObject *context, std::function<void()> then) = 0;

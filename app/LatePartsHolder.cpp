@@ -14,10 +14,10 @@ void LatePartsHolder::whenLoaded(QObject *context, std::function<void()> then)
     m_waiting.push_back({context, std::move(then)});
 }
 
-void LatePartsHolder::loaded(MediaStack *media, GreetingScreens *screens)
+void LatePartsHolder::loaded(MediaStack *media, GreetingFlow *flow)
 {
     m_media = media;
-    m_screens = screens;
+    m_flow = flow;
     m_ended = true;
     callWaiting();
 }

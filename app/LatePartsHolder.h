@@ -15,13 +15,13 @@ public:
     ~LatePartsHolder() override;
 
     MediaStack *media() override { return m_media; }
-    GreetingScreens *screens() override { return m_screens; }
+    GreetingFlow *flow() override { return m_flow; }
     void whenLoaded(QObject *context, std::function<void()> then) override;
     QString failure() const override { return m_failure; }
 
     bool hasEnded() const { return m_ended; }
     // The parts stay the loader's; they must outlive this holder's users.
-    void loaded(MediaStack *media, GreetingScreens *screens);
+    void loaded(MediaStack *media, GreetingFlow *flow);
     void failed(const QString &reason);
 
 private:
@@ -33,7 +33,7 @@ private:
         std::function<void()> then;
     };
     MediaStack *m_media = nullptr;
-    GreetingScreens *m_screens = nullptr;
+    GreetingFlow *m_flow = nullptr;
     QString m_failure;
     bool m_ended = false;
     std::vector<Waiting> m_waiting;

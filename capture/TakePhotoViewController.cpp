@@ -1,11 +1,11 @@
 #include "capture/TakePhotoViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
-#include "composer/screens/DIYViewController.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -235,17 +235,7 @@ void TakePhotoViewController::nextStepAction(QObject *)
     showLoadingView();
     m_capture->stopAVconnection();
     releaseVars();
-    openComposer();
-}
-
-void TakePhotoViewController::openComposer()
-{
-    auto *composer = new DIYViewController(m_services);
-    if (!navigationController()) {
-        composer->deleteLater();
-        return;
-    }
-    navigationController()->pushViewController(composer, true);
+    m_services.flow.openComposer(*this, m_services);
 }
 
 void TakePhotoViewController::releaseVars()

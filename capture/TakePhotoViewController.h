@@ -70,7 +70,6 @@ protected:
 private:
     // Why there is nothing to compose, or an empty text.
     QString nothingToCompose() const;
-    void openComposer();
 
     AppServices m_services;
     HeadFrameCapture *m_capture = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
-#include "themes/ThemeViewController.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 
 namespace {
 
@@ -35,15 +35,10 @@ void EngineMediaStack::applyAudioSettings()
     session.overrideOutputAudioPort(platform::AudioSession::RouteOverride::Speaker);
 }
 
-platform::ui::Screen *ChainScreens::makeThemeBrowser(const AppServices &services)
-{
-    return new ThemeViewController(services);
-}
-
-extern "C" void miravelt_late_parts(MediaStack **media, GreetingScreens **screens)
+extern "C" void miravelt_late_parts(MediaStack **media, GreetingFlow **flow)
 {
     static EngineMediaStack theMedia;
-    static ChainScreens theScreens;
+    static GreetingScreenFactory theFlow;
     *media = &theMedia;
-    *screens = &theScreens;
+    *flow = &theFlow;
 }

@@ -2,8 +2,10 @@
 
 #include "app/LateParts.h"
 
-// The late parts themselves: interface sounds through the audio engine, the audio session,
-// and the theme browser with the chain of screens behind it.
+class GreetingFlow;
+
+// The media stack of the late parts: interface sounds through the audio engine, and the audio
+// session.
 class EngineMediaStack : public MediaStack
 {
 public:
@@ -11,13 +13,7 @@ public:
     void applyAudioSettings() override;
 };
 
-class ChainScreens : public GreetingScreens
-{
-public:
-    platform::ui::Screen *makeThemeBrowser(const AppServices &services) override;
-};
-
-// The entry of the module the program loads (see launcher/LatePartsLoader): the two parts,
-// made on the first call, which must come from the main thread. They live as long as the
-// process.
-extern "C" void miravelt_late_parts(MediaStack **media, GreetingScreens **screens);
+// The entry of the module the program loads (see launcher/LatePartsLoader): the media stack and
+// the flow through the greeting's screens (the launcher's wiring), made on the first call, which
+// must come from the main thread. They live as long as the process.
+extern "C" void miravelt_late_parts(MediaStack **media, GreetingFlow **flow);

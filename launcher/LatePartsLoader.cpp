@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char *kModule = "libmiravelt-late.so";
-using Entry = void (*)(MediaStack **, GreetingScreens **);
+using Entry = void (*)(MediaStack **, GreetingFlow **);
 
 } // namespace
 
@@ -38,10 +38,10 @@ void LatePartsLoader::load()
                 return;
             }
             MediaStack *media = nullptr;
-            GreetingScreens *screens = nullptr;
-            entry(&media, &screens);
+            GreetingFlow *flow = nullptr;
+            entry(&media, &flow);
             platform::devLog(QStringLiteral("载入了 %1（%2 毫秒）").arg(QLatin1String(kModule)).arg(ms));
-            loaded(media, screens);
+            loaded(media, flow);
         });
     }).detach();
 }

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/LateFlow.h"
 #include "launcher/AfterFirstPaint.h"
 #include "launcher/CommandLine.h"
 #include "launcher/DisplayScale.h"
@@ -99,7 +100,8 @@ int runMiravelt(int argc, char *argv[])
     // The media stack and the greeting's screens are loaded once the window is on screen.
     LatePartsLoader &lateParts = *new LatePartsLoader;
     LaunchScreenFactory screens(lateParts);
-    AppDelegate delegate(screens, lateParts);
+    LateFlow flow(lateParts);
+    AppDelegate delegate(screens, flow, lateParts);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
     ExitPoint::watch(dynamic_cast<QWidget *>(delegate.viewController), lateParts);

@@ -1,6 +1,7 @@
 #include "screens/ViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "notices/CheckVersionController.h"
 #include "platform/foundation/Bundle.h"
@@ -95,8 +96,8 @@ void ViewController::versonCheckBox()
 
 void ViewController::makeThemeBrowser()
 {
-    if (GreetingScreens *screens = m_lateParts.screens()) {
-        themeViewController = screens->makeThemeBrowser(m_services);
+    if (m_lateParts.failure().isEmpty()) {
+        themeViewController = m_services.flow.makeThemeBrowser(m_services);
         themeViewController->setKeptByCreator(true);
     } else {
         platform::devLog(QStringLiteral("无法载入制作祝福视频的部分：%1").arg(m_lateParts.failure()));

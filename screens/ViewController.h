@@ -24,8 +24,9 @@ protected:
 };
 
 // The main menu: root of the navigation stack. It starts every greeting, and hands the services
-// it was made with to the screens it opens. The theme browser comes with the late parts: the
-// menu makes it once they are loaded, and a start pressed before then opens it when they are.
+// it was made with to the screens it opens (the theme browser through the flow). The theme
+// browser comes with the late parts: the menu makes it once they are loaded, and a start
+// pressed before then opens it when they are.
 class ViewController : public platform::ui::Screen,
                        public MainMenu,
                        public platform::ui::ImagePickerDelegate,

@@ -1,13 +1,11 @@
 #include "themes/PicFrameViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
-#include "capture/TakePhotoViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
 #include "themes/FrameFiles.h"
 #include "ui_PicFrameViewController.h"
 
@@ -115,12 +113,5 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     const std::optional<QString> still = FrameFiles::stillPicture(files);
     loadFramePictures(files);
 
-    auto *capture = new TakePhotoViewController(m_services);
-    if (!navigationController()) {
-        capture->deleteLater();
-        return;
-    }
-    navigationController()->pushViewController(capture, true);
-    if (capture->frameImageView && still)
-        capture->frameImageView->setImage(pictureFile(*still));
+    m_services.flow.openCapture(*this, m_services, still ? pictureFile(*still) : QImage());
 }

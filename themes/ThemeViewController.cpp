@@ -4,13 +4,12 @@
 #include "app/ThemeFolders.h"
 #include "app/ThemeLibrary.h"
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressBar.h"
 #include "themes/CardArt.h"
-#include "themes/PicFrameViewController.h"
 #include "ui_ThemeViewController.h"
 
 namespace {
@@ -93,11 +92,7 @@ void ThemeViewController::selectedIndexPageAction(const platform::Notification &
     platform::devLogf("nTouchIndex = %d", touchIndex);
     m_services.greeting.nThemeIndex = touchIndex;
 
-    auto *picker = new PicFrameViewController(m_services);
-    if (navigationController())
-        navigationController()->pushViewController(picker, true);
-    else
-        picker->deleteLater();
+    m_services.flow.openFramePicker(*this, m_services);
 }
 
 void ThemeViewController::downloadAction(const platform::Notification &notification)

@@ -5,13 +5,13 @@
 // milliseconds. Run it with and without a sound server (PULSE_SERVER=unix:/nowhere).
 #include "app/AppDelegate.h"
 #include "app/InterfaceSounds.h"
-#include "app/LaunchScreens.h"
 #include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/SoundCache.h"
 #include "resources/ResourcesInit.h"
+#include "support/NoScreens.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,23 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-// Nothing is launched, so no screens are made.
-class NoScreens : public LaunchScreens
-{
-public:
-    platform::ui::Window *makeWindow(const QSize &) override { return nullptr; }
-    MainMenu *makeMainMenu(const QString &, const AppServices &) override { return nullptr; }
-    platform::ui::NavigationController *makeNavigationStack(MainMenu *) override { return nullptr; }
-    void showIntroduction() override {}
-    void showNavigationStack() override {}
-    SplashViewController *showSplash(const QString &) override { return nullptr; }
-    void fadeSplash() override {}
-    void makeKeyAndVisible() override {}
-    void showAlert(const QString &, const QString &) override {}
-};
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
@@ -46,8 +29,9 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     platform::HomeDirectory::setPath(home.path());
     NoScreens screens;
+    NoFlow flow;
     LinkedLateParts lateParts;
-    AppDelegate delegate(screens, lateParts);
+    AppDelegate delegate(screens, flow, lateParts);
     const QString sound = InterfaceSounds::pageSwitch();
 
     QElapsedTimer clock;

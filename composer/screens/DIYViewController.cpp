@@ -1,6 +1,7 @@
 #include "composer/screens/DIYViewController.h"
 
 #include "app/Greeting.h"
+#include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/RotationGestureRecognizer.h"
 #include "platform/ui/Style.h"
-#include "share/screens/ShareViewController.h"
 #include "ui_DIYViewController.h"
 
 #include <QLabel>
@@ -580,17 +580,7 @@ void DIYViewController::nextStepAction(QObject *)
         showLoadingView();
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
-    pushShareScreen();
-}
-
-void DIYViewController::pushShareScreen()
-{
-    auto *share = new ShareViewController(m_services);
-    if (!navigationController()) {
-        share->deleteLater();
-        return;
-    }
-    navigationController()->pushViewController(share, true);
+    m_services.flow.openShare(*this, m_services);
 }
 
 void DIYViewController::backAction(QObject *)

@@ -133,8 +133,6 @@ private:
     QString themeName() const;
     void switchTab(Tab tab);
     void playLayers(bool play);
-    // Opens the next screen with the final pictures.
-    void pushShareScreen();
 
     AppServices m_services;
     platform::ui::DesignPage m_page;

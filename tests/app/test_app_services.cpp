@@ -1,6 +1,6 @@
 #include "support/QuickExitTestMain.h"
+#include "support/NoScreens.h"
 #include "app/AppDelegate.h"
-#include "app/LaunchScreens.h"
 #include "app/StatusTokens.h"
 #include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
@@ -12,28 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-// These tests never launch, so no screens are made.
-class NoScreens : public LaunchScreens
-{
-public:
-    platform::ui::Window *makeWindow(const QSize &) override { return nullptr; }
-    MainMenu *makeMainMenu(const QString &, const AppServices &) override { return nullptr; }
-    platform::ui::NavigationController *makeNavigationStack(MainMenu *) override { return nullptr; }
-    void showIntroduction() override {}
-    void showNavigationStack() override {}
-    SplashViewController *showSplash(const QString &) override { return nullptr; }
-    void fadeSplash() override {}
-    void makeKeyAndVisible() override {}
-    void showAlert(const QString &, const QString &) override {}
-};
-} // namespace
-
 class AppServicesTest : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_home;
     NoScreens m_screens;
+    NoFlow m_flow;
     LinkedLateParts m_lateParts;
 
 private slots:
@@ -42,7 +26,7 @@ private slots:
 
     void tokensAreStableDistinctHexDigests()
     {
-        AppDelegate first(m_screens, m_lateParts);
+        AppDelegate first(m_screens, m_flow, m_lateParts);
         first.initFlags();
         const QRegularExpression hex(QStringLiteral("^[0-9A-F]{32}$"));
         for (const QString &token : {first.undownloadFlag(), first.continueFlag(), first.finishedFlag()})
@@ -56,12 +40,12 @@ private slots:
         QCOMPARE(first.undownloadFlag(), first.MD5(salt + QStringLiteral("+-1")));
         QCOMPARE(first.finishedFlag(), first.MD5(salt + QStringLiteral("+1")));
 
-        AppDelegate again(m_screens, m_lateParts);
+        AppDelegate again(m_screens, m_flow, m_lateParts);
         again.initFlags();
         QCOMPARE(again.finishedFlag(), first.finishedFlag());
 
         platform::Settings::instance().setValue("token-salt", QStringLiteral("another salt of thirty-four chars!"));
-        AppDelegate salted(m_screens, m_lateParts);
+        AppDelegate salted(m_screens, m_flow, m_lateParts);
         salted.initFlags();
         QVERIFY(salted.undownloadFlag() != first.undownloadFlag());
         QVERIFY(salted.continueFlag() != first.continueFlag());
@@ -123,13 +107,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        AppDelegate delegate(m_screens, m_lateParts);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         QCOMPARE(delegate.MD5(text), digest);
     }
 
     void networkStatus()
     {
-        AppDelegate delegate(m_screens, m_lateParts);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         platform::Settings::instance().setValue("probe-host", QStringLiteral("127.0.0.1"));
         QCOMPARE(delegate.GetCurNet(), 2);
         platform::Settings::instance().setValue("probe-host", QString());
@@ -138,7 +122,7 @@ private slots:
 
     void soundEffects()
     {
-        AppDelegate delegate(m_screens, m_lateParts);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         QTemporaryDir dir;
         // Two real sound files: a short tone written by the test.
         auto writeTone = [&](const QString &name) {
@@ -176,7 +160,7 @@ private slots:
 
     void audioSettings()
     {
-        AppDelegate delegate(m_screens, m_lateParts);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         delegate.initAudioSettings();
         const auto &session = platform::AudioSession::shared();
         QVERIFY(session.isActive());

@@ -7,6 +7,7 @@
 #include "capture/HeadFrameCapture.h"
 #include "capture/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -52,7 +53,7 @@ struct CaptureFixture
         navigation = new platform::ui::NavigationController(picker);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        screen = new TakePhotoViewController(AppServices{greeting, library, sounds});
+        screen = new TakePhotoViewController(AppServices{greeting, library, sounds, flow});
         navigation->pushViewController(screen, false);
     }
     ~CaptureFixture()
@@ -69,6 +70,7 @@ struct CaptureFixture
     Greeting greeting;
     ThemeLibrary library;
     SilentSounds sounds;
+    GreetingScreenFactory flow;
     std::unique_ptr<platform::ui::Window> window;
     platform::ui::NavigationController *navigation = nullptr;
     TakePhotoViewController *screen = nullptr;
@@ -117,7 +119,7 @@ private slots:
         frame.fill(Qt::transparent);
         QPainter(&frame).fillRect(0, 0, 320, 40, QColor(200, 20, 20));
         f.greeting.framePictures->append(frame);
-        auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds});
+        auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds, f.flow});
         f.navigation->pushViewController(screen, false);
         const QImage shot = screen->grab().toImage();
         QCOMPARE(shot.pixelColor(160, 20), QColor(200, 20, 20));

@@ -9,6 +9,7 @@
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
 #include "capture/TakePhotoViewController.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
@@ -58,7 +59,7 @@ struct FitFixture
     }
     TakePhotoViewController *push()
     {
-        auto *screen = new TakePhotoViewController(AppServices{greeting, library, sounds});
+        auto *screen = new TakePhotoViewController(AppServices{greeting, library, sounds, flow});
         navigation->pushViewController(screen, false);
         return screen;
     }
@@ -72,6 +73,7 @@ struct FitFixture
     Greeting greeting;
     ThemeLibrary library;
     SilentSounds sounds;
+    GreetingScreenFactory flow;
     std::unique_ptr<platform::ui::Window> window;
     platform::ui::NavigationController *navigation = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/Greeting.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 
 #include <QImage>
 #include <QStringList>
@@ -40,7 +41,8 @@ public:
     Greeting greeting;
     ThemeLibrary library;
     RecordedSounds sounds;
-    AppServices services() { return {greeting, library, sounds}; }
+    GreetingScreenFactory flow;
+    AppServices services() { return {greeting, library, sounds, flow}; }
 
     DIYViewController *composer = nullptr;
     platform::ui::Window *window() const { return m_window.get(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/LateFlow.h"
 #include "greeting/LinkedLateParts.h"
 #include "screens/LaunchScreenFactory.h"
 
@@ -23,5 +24,6 @@ private:
     LinkedLateParts m_linked;
     LateParts &m_lateParts;
     LaunchScreenFactory m_screens;
+    LateFlow m_flow; // as the program has it
     std::unique_ptr<AppDelegate> m_delegate;
 };

@@ -6,6 +6,8 @@
 
 #include "app/InterfaceSounds.h"
 #include "app/LatePartsHolder.h"
+#include "greeting/GreetingParts.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -66,8 +68,8 @@ private slots:
         QVERIFY(!launched.app->delegate().avaPlayer);
 
         EngineMediaStack media;
-        ChainScreens screens;
-        launched.parts.loaded(&media, &screens);
+        GreetingScreenFactory flow;
+        launched.parts.loaded(&media, &flow);
         QVERIFY(qobject_cast<ThemeViewController *>(launched.top()));
         QVERIFY(launched.top() == launched.menu()->themeViewController);
         // The page sound asked for before is played now.

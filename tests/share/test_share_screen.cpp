@@ -14,6 +14,7 @@
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/InterfaceLanguage.h"
@@ -565,7 +566,7 @@ private:
         return form.match(name).hasMatch();
     }
 
-    AppServices services() { return {m_greeting, m_library, m_sounds}; }
+    AppServices services() { return {m_greeting, m_library, m_sounds, m_flow}; }
 
     bool listsAreEmpty() const
     {
@@ -617,6 +618,7 @@ private:
     Greeting m_greeting;
     ThemeLibrary m_library;
     SilentSounds m_sounds;
+    GreetingScreenFactory m_flow;
     Stack m_stack;
 };
 

@@ -4,6 +4,7 @@
 #include "app/Greeting.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
+#include "launcher/wiring/GreetingScreenFactory.h"
 #include "support/TestZip.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ public:
     ThemeLibrary &library() { return m_library; }
     Greeting &greeting() { return m_greeting; }
     RecordedSounds &sounds() { return m_sounds; }
-    AppServices services() { return {m_greeting, m_library, m_sounds}; }
+    AppServices services() { return {m_greeting, m_library, m_sounds, m_flow}; }
     platform::ui::Window *window() const { return m_window.get(); }
 
     // True once the catalogue has arrived (false after 10 s).
@@ -58,6 +59,7 @@ private:
     Greeting m_greeting;
     ThemeLibrary m_library;
     RecordedSounds m_sounds;
+    GreetingScreenFactory m_flow;
     std::unique_ptr<platform::ui::Window> m_window;
     platform::ui::NavigationController *m_navigation = nullptr;
     QPointer<ThemeViewController> m_browser;

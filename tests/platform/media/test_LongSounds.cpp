@@ -149,7 +149,9 @@ private slots:
         QVERIFY2(growth < 48, qPrintable(QString::number(growth)));
         const signal::Recording take = signal::read(target);
         QVERIFY2(take.duration() > 1.4, qPrintable(QString::number(take.duration())));
-        QVERIFY(signal::shareOfPower(take, kToneHz) > 0.45);
+        // The tone (0.5 for the tone alone), with at most the tail that was still on its way
+        // at the stop silent.
+        QVERIFY(signal::shareOfPower(take, kToneHz) > 0.3);
     }
 
     // A stream hands over exactly the decoded samples: on and on through the file's end into

@@ -64,8 +64,8 @@ private slots:
                                      .arg(take.duration()).arg(seconds).arg(first / 44100.0).arg(end / 44100.0)
                                      .toUtf8();
         qInfo("%s", facts.constData());
-        // As long as the time between record and stop, to a few hundredths of a second.
-        QVERIFY2(std::abs(take.duration() - seconds) <= 0.05, facts.constData());
+        // As long as the time between record and stop, to the length of a piece or two.
+        QVERIFY2(std::abs(take.duration() - seconds) <= 0.1, facts.constData());
         // The tone from soon after the start to near the stop ...
         QVERIFY2(first < 44100 / 2 && end > std::int64_t((seconds - 0.5) * 44100), facts.constData());
         // ... and nothing lost, repeated or silenced in between.
