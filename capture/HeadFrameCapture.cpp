@@ -7,6 +7,7 @@
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
+#include "platform/media/CaptureDeviceWatcher.h"
 #include "platform/media/CaptureSession.h"
 #include "platform/media/PictureArena.h"
 
@@ -17,12 +18,16 @@ using platform::CaptureDevice;
 using platform::ImageOrientation;
 
 HeadFrameCapture::HeadFrameCapture(platform::PictureListPtr headPictures, QObject *parent)
-    : QObject(parent), headPictures(std::move(headPictures)), m_fitEnabled(FaceFitSetting::isOn())
+    : QObject(parent), headPictures(std::move(headPictures)), m_deviceWatcher(new platform::CaptureDeviceWatcher(this)),
+      m_fitEnabled(FaceFitSetting::isOn())
 {
+    connect(m_deviceWatcher, &platform::CaptureDeviceWatcher::devicesChanged, this,
+            &HeadFrameCapture::cameraDevicesChanged);
 }
 
 HeadFrameCapture::~HeadFrameCapture()
 {
+    m_failure.reset(); // the screen listening may be half gone: nothing is told on the way out
     dropTimer();
     teardownSession();
 }
@@ -38,6 +43,7 @@ void HeadFrameCapture::setupCaptureSession()
     teardownSession();
     bStartRecord = false;
     m_session = std::make_unique<platform::CaptureSession>();
+    connect(m_session.get(), &platform::CaptureSession::failed, this, &HeadFrameCapture::sessionFailed);
     avCaptureDevice = CaptureDevice::defaultDevice();
     // The screen always starts on the front camera.
     m_front = false;
@@ -65,6 +71,8 @@ bool HeadFrameCapture::useCamera(bool front)
     if (!avCaptureDevice) {
         platform::devLog(front ? QStringLiteral("Failed to get valide front capture device")
                                : QStringLiteral("Failed to get valide rear capture device"));
+        if (m_session && !input)
+            setFailure(platform::CaptureFailure{platform::CaptureFailure::Kind::NoCamera, false, {}, {}, {}});
         return false;
     }
     m_mounting = avCaptureDevice->mounting();
@@ -72,11 +80,45 @@ bool HeadFrameCapture::useCamera(bool front)
         return true;
     if (input)
         m_session->removeInput(input);
-    // An input that cannot be created leaves the session without one, unreported.
-    input = platform::CaptureDeviceInput::deviceInputWithDevice(avCaptureDevice);
-    if (input)
-        m_session->addInput(input);
+    // An input that cannot be created leaves the session without one.
+    QString error;
+    input = platform::CaptureDeviceInput::deviceInputWithDevice(avCaptureDevice, &error);
+    if (!input) {
+        const bool file = avCaptureDevice->kind() == CaptureDevice::Kind::VideoFile;
+        setFailure(platform::CaptureFailure{platform::CaptureFailure::Kind::CannotOpen, file,
+                                            file ? avCaptureDevice->filePath() : avCaptureDevice->localizedName(),
+                                            error, {}});
+        return true;
+    }
+    m_session->addInput(input);
+    setFailure(std::nullopt);
     return true;
+}
+
+void HeadFrameCapture::cameraDevicesChanged()
+{
+    if (!m_session || !m_failure)
+        return;
+    platform::devLog(QStringLiteral("capture: cameras changed, opening the camera again"));
+    useCamera(m_front);
+    if (!m_failure && !m_session->isRunning())
+        m_session->startRunning(); // the live picture comes back; capture stays off
+}
+
+void HeadFrameCapture::sessionFailed(const platform::CaptureFailure &failure)
+{
+    platform::devLog(QStringLiteral("capture: the camera gives no picture: ") + failure.reason);
+    if (bStartRecord)
+        stopAVconnection();
+    setFailure(failure);
+}
+
+void HeadFrameCapture::setFailure(std::optional<platform::CaptureFailure> failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = std::move(failure);
+    emit cameraFailureChanged();
 }
 
 std::optional<bool> HeadFrameCapture::flash()
@@ -158,6 +200,7 @@ void HeadFrameCapture::teardownSession()
     // drop meanwhile.
     m_arena.reset();
     ++m_sessionGeneration;
+    setFailure(std::nullopt); // nothing is asked of a camera until the next session
 }
 
 ImageOrientation HeadFrameCapture::imageOrientation() const { return orientationFor(m_front, m_mounting); }

@@ -2,6 +2,7 @@
 
 #include "platform/media/CaptureDevice.h"
 #include "platform/media/CaptureDeviceInput.h"
+#include "platform/media/CaptureFailure.h"
 #include "platform/media/CaptureVideoDataOutput.h"
 #include "platform/media/PictureList.h"
 #include "platform/media/PictureOrientation.h"
@@ -18,6 +19,7 @@
 #include <optional>
 
 namespace platform {
+class CaptureDeviceWatcher;
 class CaptureSession;
 class PictureArena;
 class SerialQueue;
@@ -44,6 +46,8 @@ class HeadFrameFit;
 //                       readyPictures
 //   live picture:       platform::ui::CapturePreviewView on session(), turned by
 //                       imageOrientation(), cut as fitRegion() says (fitRegionChanged)
+//   no picture:         on cameraFailureChanged, cameraFailure() says why (a notice over the
+//                       live picture) and captureBtn is disabled while there is one
 //
 // The face fit (on unless the setting or the user's last choice says otherwise) cuts each
 // head frame so that the face fills the opening of the frame's pictures (setFramePictures);
@@ -72,7 +76,8 @@ public:
     void setupCaptureSession();
     // Switches to the front or the rear camera (the first device at that position, else the
     // default device). False, after a log line, when there is no device: the session keeps
-    // its previous input. The camera counts as switched either way.
+    // its previous input. The camera counts as switched either way. With a session, a camera
+    // that is missing or cannot be opened becomes the camera failure.
     bool useCamera(bool front);
     bool isFrontCamera() const { return m_front; }
     // Toggles the torch; the rear camera's torch only, the front camera's is switched off.
@@ -86,6 +91,14 @@ public:
     void stopAVconnection();
     // Drops the display timer and the session with their log lines.
     void releaseVars();
+
+    // Why the camera gives no picture: no camera, one that cannot be opened, one that failed
+    // while it ran, pictures too small. Capturing stops when one comes (the frames kept stay);
+    // it goes when the session is set up again, or when cameras come or go and the camera
+    // opens again.
+    const std::optional<platform::CaptureFailure> &cameraFailure() const { return m_failure; }
+    // Cameras came or went: after a failure, the camera in use is opened again.
+    void cameraDevicesChanged();
 
     bool isRecording() const { return bStartRecord; }
     qsizetype keptFrames() const { return headPictures->count(); }
@@ -144,6 +157,8 @@ signals:
     // Capture went off, by the capture button or by the limit; on the main thread.
     void captureStopped();
     void frameLabelTextChanged(const QString &text);
+    // cameraFailure() came, went or changed; on the main thread.
+    void cameraFailureChanged();
     // fitRegion() changed; on the main thread.
     void fitRegionChanged();
 
@@ -152,6 +167,8 @@ private:
     void setShownRemaining(int remaining);
     bool dropTimer(); // whether it was still running
     void teardownSession();
+    void setFailure(std::optional<platform::CaptureFailure> failure);
+    void sessionFailed(const platform::CaptureFailure &failure);
     // On the capture queue: the fit's cut for the picture, made known to the live picture.
     std::optional<QRectF> fitPicture(const QImage &picture, bool front, platform::CaptureDevice::Mounting mounting,
                                      qint64 timestampUs);
@@ -171,6 +188,8 @@ private:
     platform::CaptureDevicePtr avCaptureDevice;
     QPointer<platform::Timer> timer;
     int m_shownRemaining = kHeadFrameLimit;
+    std::optional<platform::CaptureFailure> m_failure;
+    platform::CaptureDeviceWatcher *m_deviceWatcher = nullptr;
     std::atomic<quint64> m_sessionGeneration{0};
     std::shared_ptr<platform::PictureArena> m_arena; // the session's head frames; on the queue
 

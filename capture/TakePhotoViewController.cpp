@@ -3,6 +3,7 @@
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
+#include "capture/CameraProblemText.h"
 #include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/media/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Style.h"
 #include "ui_TakePhotoViewController.h"
 
@@ -108,9 +110,17 @@ void TakePhotoViewController::loadView()
     });
     connect(m_capture, &HeadFrameCapture::captureStopped, this, [this] { captureBtn->setSelected(false); });
     connect(m_capture, &HeadFrameCapture::frameLabelTextChanged, frameLabel, &QLabel::setText);
+
+    cameraNotice = new platform::ui::NoticePanel(this);
+    cameraNotice->setObjectName(QStringLiteral("cameraNotice"));
+    connect(m_capture, &HeadFrameCapture::cameraFailureChanged, this, &TakePhotoViewController::showCameraState);
 }
 
-void TakePhotoViewController::viewDidLoad() { m_services.greeting.emptyForCapture(); }
+void TakePhotoViewController::viewDidLoad()
+{
+    m_framePictures = m_services.greeting.framePictures->snapshot();
+    m_services.greeting.emptyForCapture();
+}
 
 void TakePhotoViewController::viewWillAppear(bool)
 {
@@ -118,6 +128,10 @@ void TakePhotoViewController::viewWillAppear(bool)
     actIndicator->hide();
     initFlags();
     releaseVars();
+    // Back from a greeting that has been composed and shared: the frame is on the screen
+    // again, so its pictures are in the greeting again.
+    if (m_services.greeting.framePictures->isEmpty() && !m_framePictures.isEmpty())
+        m_services.greeting.framePictures->replaceAll(m_framePictures);
     loadFrameGifAnimation();
     setupCaptureSession();
 }
@@ -159,6 +173,22 @@ void TakePhotoViewController::setupCaptureSession()
         control->raise();
     frameLabel->setText(m_capture->frameLabelText());
     okBtn->hide();
+    showCameraState();
+}
+
+void TakePhotoViewController::showCameraState()
+{
+    const std::optional<platform::CaptureFailure> &failure = m_capture->cameraFailure();
+    captureBtn->setEnabled(!failure);
+    if (!failure) {
+        cameraNotice->hide();
+        return;
+    }
+    // Capturing has stopped with the failure; the button shows it.
+    captureBtn->setSelected(false);
+    const CameraProblemText text = CameraProblemText::of(*failure, m_capture->keptFrames());
+    cameraNotice->setNotice(text.headline, text.advice);
+    cameraNotice->showIn(livePictureView->geometry(), m_page.scale());
 }
 
 void TakePhotoViewController::changeCameraAction(QObject *)

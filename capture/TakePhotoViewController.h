@@ -15,12 +15,14 @@ class BusyIndicator;
 class Button;
 class CapturePreviewView;
 class ImageView;
+class NoticePanel;
 } // namespace platform::ui
 
 // The capture screen: the live camera picture under the chosen frame's animated pictures.
 // The capture button films head frames into the greeting (at most 8 a second, 70 at most);
 // okBtn, shown once filming has started, goes on to the composer. The camera work itself is
-// HeadFrameCapture; this screen mirrors its state into the controls.
+// HeadFrameCapture; this screen mirrors its state into the controls. When the camera gives
+// no picture, cameraNotice says why over the live picture and the capture button is off.
 class TakePhotoViewController : public platform::ui::Screen
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ public:
     QPushButton *frameIndexBtn = nullptr;              // the badge behind the count
     QLabel *frameLabel = nullptr;                      // frames that may still be kept
     platform::ui::BusyIndicator *actIndicator = nullptr;
+    platform::ui::NoticePanel *cameraNotice = nullptr; // why there is no picture, and what to do
 
     HeadFrameCapture &capture() const { return *m_capture; }
     const platform::ui::DesignPage &page() const { return m_page; }
@@ -70,8 +73,13 @@ protected:
 private:
     // Why there is nothing to compose, or an empty text.
     QString nothingToCompose() const;
+    // The notice and the capture button after the camera's failure came or went.
+    void showCameraState();
 
     AppServices m_services;
+    // The frame's pictures as the frame picker left them: a greeting made and shared from
+    // here uses them up, and filming again on this screen needs them back.
+    QList<QImage> m_framePictures;
     HeadFrameCapture *m_capture = nullptr;
     platform::ui::DesignPage m_page;
 };

@@ -558,6 +558,7 @@ void DIYViewController::nextStepAction(QObject *)
     }
     Greeting &greeting = m_services.greeting;
     if (greeting.readyPictures->isEmpty()) {
+        refillUsedUpLayers();
         // Composing needs a head frame and a frame picture; an empty result must not go on.
         if (greeting.headPictures->isEmpty() || greeting.framePictures->isEmpty()) {
             platform::devLog(QStringLiteral("next step refused: nothing to compose"));
@@ -581,6 +582,19 @@ void DIYViewController::nextStepAction(QObject *)
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
     m_services.flow.openShare(*this, m_services);
+}
+
+void DIYViewController::refillUsedUpLayers()
+{
+    Greeting &greeting = m_services.greeting;
+    const auto refill = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
+        if (list->isEmpty() && !view->animationImages().isEmpty())
+            list->replaceAll(view->animationImages());
+    };
+    refill(greeting.headPictures, headImageView);
+    refill(greeting.framePictures, frameImageView);
+    if (accessoryPlacement())
+        refill(greeting.accessoryPictures, accessoriesImageView);
 }
 
 void DIYViewController::backAction(QObject *)

@@ -133,6 +133,9 @@ private:
     QString themeName() const;
     void switchTab(Tab tab);
     void playLayers(bool play);
+    // Lists that an earlier next (and the share screen behind it) used up get back the layers
+    // this screen still shows, so that next again makes the same greeting anew.
+    void refillUsedUpLayers();
 
     AppServices m_services;
     platform::ui::DesignPage m_page;

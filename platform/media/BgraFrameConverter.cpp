@@ -172,16 +172,39 @@ bool BgraFrameConverter::convertWithScaler(const QVideoFrame &frame, const Pixel
         std::swap(strides[1], strides[2]);
     }
 
-    const int bytesPerRow = width * 4;
-    m_pixels.resize(size_t(bytesPerRow) * size_t(height));
-    uint8_t *target[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
-    const int targetStrides[4] = {bytesPerRow, 0, 0, 0};
-    const int rows = sws_scale(m_scaler.get(), planes.data(), strides.data(), 0, height, target, targetStrides);
+    if (!ensureTarget(width, height))
+        return false;
+    const int rows = sws_scale(m_scaler.get(), planes.data(), strides.data(), 0, height, m_target->data,
+                               m_target->linesize);
     if (rows != height) {
         devLog(QStringLiteral("video frame: conversion to BGRA failed"));
         return false;
     }
-    use(m_pixels.data(), width, height, bytesPerRow);
+    use(m_target->data[0], width, height, m_target->linesize[0]);
+    return true;
+}
+
+bool BgraFrameConverter::ensureTarget(int width, int height)
+{
+    if (m_target && m_target->width == width && m_target->height == height)
+        return true;
+    // The scaler writes whole blocks of pixels to each row (past a narrow picture's last
+    // pixel) and may run past the last row: FFmpeg's own allocation pads rows to the widest
+    // block and adds spare rows and bytes.
+    m_target.reset(av_frame_alloc());
+    if (!m_target)
+        return false;
+    m_target->format = AV_PIX_FMT_BGRA;
+    m_target->width = width;
+    m_target->height = height;
+    if (const int error = av_frame_get_buffer(m_target.get(), kRowAlignment); error < 0) {
+        devLog(QStringLiteral("video frame: no memory for a %1 x %2 BGRA picture: %3")
+                   .arg(width)
+                   .arg(height)
+                   .arg(avErrorText(error)));
+        m_target.reset();
+        return false;
+    }
     return true;
 }
 

@@ -6,14 +6,14 @@
 #include <QVideoFrame>
 
 #include <functional>
-#include <vector>
 
 namespace platform {
 
 // Turns video frames of whatever layout a camera or decoder delivers into 32-bit BGRA rows
 // (alpha first in a little-endian word, premultiplied: QImage::Format_ARGB32_Premultiplied).
 // Frames that already are BGRA are read in place; the others go through libswscale into a
-// buffer that is reused from frame to frame. One converter per thread.
+// picture that is reused from frame to frame (its rows may be longer than the picture is
+// wide). One converter per thread.
 class BgraFrameConverter
 {
 public:
@@ -27,10 +27,14 @@ public:
     QImage image(const QVideoFrame &frame);
 
 private:
+    // Rows start on this many bytes: room for the scaler's widest block of pixels.
+    static constexpr int kRowAlignment = 64;
+
     bool convertWithScaler(const QVideoFrame &frame, const PixelsUser &use);
+    bool ensureTarget(int width, int height);
 
     SwsContextPtr m_scaler;
-    std::vector<uchar> m_pixels;
+    AVFramePtr m_target;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/media/CaptureSession.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/media/CaptureVideoDataOutput.h"
 
@@ -79,20 +80,64 @@ QVideoFrame CaptureSession::previewFrame() const
 
 void CaptureSession::connectSource()
 {
+    ++m_inputGeneration;
+    m_refusedSmall = false;
     // Direct: frames are handed on on the thread the source delivers them on.
     connect(&m_input->source(), &FrameSource::frameArrived, this, &CaptureSession::deliver, Qt::DirectConnection);
+    connect(&m_input->source(), &FrameSource::failed, this, [this](const QString &reason) {
+        emit failed(failureOfInput(CaptureFailure::Kind::Stopped, reason));
+    });
 }
 
 void CaptureSession::disconnectSource()
 {
-    if (m_input)
-        disconnect(&m_input->source(), nullptr, this, nullptr);
+    if (!m_input)
+        return;
+    ++m_inputGeneration;
+    disconnect(&m_input->source(), nullptr, this, nullptr);
+}
+
+CaptureFailure CaptureSession::failureOfInput(CaptureFailure::Kind kind, const QString &reason) const
+{
+    CaptureFailure failure;
+    failure.kind = kind;
+    failure.reason = reason;
+    if (m_input) {
+        const CaptureDevicePtr &device = m_input->device();
+        failure.cameraFile = device->kind() == CaptureDevice::Kind::VideoFile;
+        failure.deviceName = failure.cameraFile ? device->filePath() : device->localizedName();
+    }
+    return failure;
+}
+
+void CaptureSession::refuseSmallPicture(QSize size)
+{
+    if (m_refusedSmall.exchange(true))
+        return;
+    const quint64 generation = m_inputGeneration;
+    MainQueue::async(this, [this, size, generation] {
+        if (generation != m_inputGeneration)
+            return;
+        const QString reason = QStringLiteral("pictures of %1 x %2 are smaller than %3 x %4")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(kMinimumPictureSize.width())
+                                   .arg(kMinimumPictureSize.height());
+        devLog(QStringLiteral("capture session: ") + reason);
+        CaptureFailure failure = failureOfInput(CaptureFailure::Kind::PictureTooSmall, reason);
+        failure.pictureSize = size;
+        emit failed(failure);
+    });
 }
 
 void CaptureSession::deliver(const QVideoFrame &frame, qint64 timestampUs)
 {
     if (!m_running)
         return; // a frame the backend still had in hand when it was stopped
+    if (frame.width() < kMinimumPictureSize.width() || frame.height() < kMinimumPictureSize.height()) {
+        refuseSmallPicture(frame.size());
+        return;
+    }
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> outputs;
     bool notify = false;
     {

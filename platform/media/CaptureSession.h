@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/CaptureDeviceInput.h"
+#include "platform/media/CaptureFailure.h"
 
 #include <QObject>
 #include <QVideoFrame>
@@ -17,10 +18,14 @@ class CaptureVideoDataOutput;
 // Connects one video input to its outputs: while running, every frame of the input goes to
 // each output (which hands it on to its delegate's queue) and becomes the live picture.
 // The medium preset is the only one: inputs read about 640 × 480. Used on the main thread.
+// Pictures smaller than kMinimumPictureSize are refused: they reach neither the outputs nor
+// the live picture, and the session reports them once per input.
 class CaptureSession : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr QSize kMinimumPictureSize{16, 16};
+
     explicit CaptureSession(QObject *parent = nullptr);
     ~CaptureSession() override; // stops running; outputs stay their owners'
 
@@ -44,15 +49,22 @@ public:
 signals:
     // The live picture changed; on the main thread.
     void previewFrameChanged();
+    // The input gives no picture any more (its device failed, or its pictures are too small);
+    // on the main thread, once per failure.
+    void failed(const platform::CaptureFailure &failure);
 
 private:
     void connectSource();
     void disconnectSource();
     void deliver(const QVideoFrame &frame, qint64 timestampUs);
+    void refuseSmallPicture(QSize size); // on the delivering thread
+    CaptureFailure failureOfInput(CaptureFailure::Kind kind, const QString &reason) const;
 
     CaptureDeviceInputPtr m_input;
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> m_outputs;
     std::atomic<bool> m_running{false};
+    std::atomic<quint64> m_inputGeneration{0}; // a report about an input that has gone is dropped
+    std::atomic<bool> m_refusedSmall{false};
 
     mutable std::mutex m_frameMutex; // the outputs list and the preview, read on the delivering thread
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> m_deliveryOutputs;

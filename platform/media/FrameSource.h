@@ -28,8 +28,8 @@ signals:
 };
 
 // Turns the time stamps a backend puts on its frames into one growing clock: a stamp that
-// goes back (a file starting its next turn) continues from the last one, and frames without a
-// stamp take the time they arrive.
+// goes back or stands still (a file starting its next turn) continues from the last one, and
+// frames without a stamp take the time they arrive.
 class FrameClock
 {
 public:
@@ -38,6 +38,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastArrival = m_start;
     qint64 m_offset = 0;
     qint64 m_lastRaw = -1;
     qint64 m_last = -1;

@@ -25,8 +25,10 @@ VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
         if (!frame.isValid())
             return;
         // The player shows its first frame once when it prerolls and again when it plays, and
-        // the paused frame again when it resumes: a camera would not deliver those twice.
-        if (frame.startTime() >= 0 && frame.startTime() == m_lastStart)
+        // the paused frame again when it resumes: a camera would not deliver those twice. Only
+        // that first repeat goes: a file of one picture shows the same time at every turn.
+        const bool justStarted = m_framesSinceStart++ < 2;
+        if (frame.startTime() >= 0 && frame.startTime() == m_lastStart && justStarted && !m_repeatDropped.exchange(true))
             return;
         m_lastStart = frame.startTime();
         m_delivered = true;
@@ -68,6 +70,8 @@ void VideoFileFrameSource::start()
     if (m_failed)
         return;
     m_running = true;
+    m_framesSinceStart = 0;
+    m_repeatDropped = false;
     m_player->play();
 }
 

@@ -28,7 +28,9 @@ private:
     std::unique_ptr<QVideoSink> m_sink;
     std::unique_ptr<QMediaPlayer> m_player;
     FrameClock m_clock;
-    qint64 m_lastStart = -1;
+    std::atomic<qint64> m_lastStart{-1};
+    std::atomic<int> m_framesSinceStart{0}; // frames shown since the last start (or since made)
+    std::atomic<bool> m_repeatDropped{false};
     bool m_running = false;
     bool m_failed = false;
     std::atomic<bool> m_delivered{false}; // a frame has come out: the file itself is sound

@@ -31,6 +31,69 @@
     </message>
 </context>
 <context>
+    <name>CameraProblemText</name>
+    <message>
+        <source>没有找到摄像头</source>
+        <translation>No camera found</translation>
+    </message>
+    <message>
+        <source>请连接摄像头，连接好就能拍摄；也可以用命令行参数 --camera 视频文件，把一段视频当作摄像头。</source>
+        <translation>Connect a camera and you can film at once; or start Miravelt with --camera FILE to film a video file instead.</translation>
+    </message>
+    <message>
+        <source>摄像头文件无法读取</source>
+        <translation>The camera file cannot be read</translation>
+    </message>
+    <message>
+        <source>找不到或读不了 %1。请检查命令行参数 --camera 给出的视频文件。</source>
+        <translation>%1 is missing or cannot be read. Check the video file given with --camera.</translation>
+    </message>
+    <message>
+        <source>摄像头无法打开</source>
+        <translation>The camera cannot be opened</translation>
+    </message>
+    <message>
+        <source>请关闭正在使用摄像头的其他程序，或重新连接摄像头；也可以用命令行参数 --camera 视频文件。</source>
+        <translation>Close any other program that uses it, or plug it in again; or start Miravelt with --camera FILE.</translation>
+    </message>
+    <message>
+        <source>摄像头文件无法播放</source>
+        <translation>The camera file cannot be played</translation>
+    </message>
+    <message>
+        <source>已拍摄的头像都保留着。请用命令行参数 --camera 换一个视频文件。</source>
+        <translation>The frames filmed so far are kept. Start Miravelt with --camera and another video file.</translation>
+    </message>
+    <message>
+        <source>请用命令行参数 --camera 换一个视频文件。</source>
+        <translation>Start Miravelt with --camera and another video file.</translation>
+    </message>
+    <message>
+        <source>摄像头停止工作了</source>
+        <translation>The camera stopped working</translation>
+    </message>
+    <message>
+        <source>已拍摄的头像都保留着。请重新连接摄像头，或返回后再进入本页。</source>
+        <translation>The frames filmed so far are kept. Plug the camera in again, or go back and open this screen again.</translation>
+    </message>
+    <message>
+        <source>请重新连接摄像头，或返回后再进入本页。</source>
+        <translation>Plug the camera in again, or go back and open this screen again.</translation>
+    </message>
+    <message>
+        <source>这段视频只有 %1 × %2 像素，至少需要 %3 × %4。请用命令行参数 --camera 换一段更大的视频。</source>
+        <translation>The video is only %1 × %2 pixels; it needs at least %3 × %4. Start Miravelt with --camera and a larger video.</translation>
+    </message>
+    <message>
+        <source>摄像头的画面只有 %1 × %2 像素，至少需要 %3 × %4。请换一个摄像头，或用命令行参数 --camera 视频文件。</source>
+        <translation>The camera&apos;s picture is only %1 × %2 pixels; it needs at least %3 × %4. Use another camera, or start Miravelt with --camera FILE.</translation>
+    </message>
+    <message>
+        <source>摄像头画面太小</source>
+        <translation>The camera&apos;s picture is too small</translation>
+    </message>
+</context>
+<context>
     <name>CustomBookCell</name>
     <message>
         <source>主题 1</source>

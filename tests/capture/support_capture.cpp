@@ -32,7 +32,7 @@ QVideoFrame bgraVideoFrame(const QImage &picture)
     return frame;
 }
 
-QString cameraSamplePath()
+QString cameraSamplePath(const QString &name)
 {
-    return QStringLiteral(MIRAVELT_BUILD_DIR) + QStringLiteral("/samples/camera/face.mp4");
+    return QStringLiteral(MIRAVELT_BUILD_DIR) + QStringLiteral("/samples/camera/") + name + QStringLiteral(".mp4");
 }

@@ -35,5 +35,6 @@ private:
 // A BGRA video frame with the picture's pixels, as a camera's sink would hand it over.
 QVideoFrame bgraVideoFrame(const QImage &picture);
 
-// The generated stand-in camera video (640 x 480, a moving drawn face, 4 s).
-QString cameraSamplePath();
+// A generated stand-in camera video: "face" (640 x 480, a moving drawn face, 4 s), or one of
+// the odd cameras "tiny-2x2", "narrow-18x18" and "one-frame" (320 x 240, a single frame).
+QString cameraSamplePath(const QString &name = QStringLiteral("face"));

@@ -2,11 +2,13 @@
 // across a stop and a restart, and the way on to the composer.
 #include "support/QuickExitTestMain.h"
 #include "app/Greeting.h"
+#include "app/shared/HomePaths.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
 #include "capture/HeadFrameCapture.h"
 #include "capture/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
+#include "share/screens/ShareViewController.h"
 #include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/media/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/Window.h"
 #include "support_capture.h"
 
@@ -24,6 +27,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -76,6 +84,24 @@ struct CaptureFixture
     TakePhotoViewController *screen = nullptr;
 };
 
+// Four seconds of a tone where the composer keeps the voice, as a recording leaves it.
+bool writeVoice()
+{
+    QDir().mkpath(QFileInfo(HomePaths::voiceFile()).path());
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
+    SNDFILE *file = sf_open(QFile::encodeName(HomePaths::voiceFile()).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<short> samples(size_t(info.samplerate) * 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = short(8000 * std::sin(2 * M_PI * 1250 * double(i) / info.samplerate));
+    const bool written = sf_write_short(file, samples.data(), sf_count_t(samples.size())) == sf_count_t(samples.size());
+    return sf_close(file) == 0 && written;
+}
+
 } // namespace
 
 class CaptureScreenTest : public QObject
@@ -107,13 +133,29 @@ private slots:
         QVERIFY(!s->flashBtn->isVisible());
     }
 
-    // No camera at all: the frame still shows, over a plain background.
-    void withoutACameraTheFrameStillShows()
+    // No picture from the camera: the frame still shows, over a plain background, under a
+    // notice that says why and what to do; the capture button is off, and comes back on once
+    // a camera does.
+    void withoutAPictureTheScreenSaysWhy_data()
     {
-        if (!QMediaDevices::videoInputs().isEmpty())
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("adviceHas");
+        QTest::newRow("no camera") << QString() << QStringLiteral("没有找到摄像头") << QStringLiteral("请连接摄像头");
+        QTest::newRow("camera file missing") << QStringLiteral("/nonexistent/face.mp4") << QStringLiteral("摄像头文件无法读取")
+                                             << QStringLiteral("face.mp4");
+        QTest::newRow("pictures of 2 x 2") << cameraSamplePath(QStringLiteral("tiny-2x2"))
+                                           << QStringLiteral("摄像头画面太小") << QStringLiteral("只有 2 × 2 像素");
+    }
+    void withoutAPictureTheScreenSaysWhy()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QString, headline);
+        QFETCH(QString, adviceHas);
+        if (camera.isEmpty() && !QMediaDevices::videoInputs().isEmpty())
             QSKIP("this machine has a camera");
         CaptureFixture f;
-        platform::Settings::instance().setValue("camera", QString());
+        platform::Settings::instance().setValue("camera", camera);
         f.greeting.framePictures->removeAll();
         QImage frame(320, 480, QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
@@ -121,11 +163,64 @@ private slots:
         f.greeting.framePictures->append(frame);
         auto *screen = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds, f.flow});
         f.navigation->pushViewController(screen, false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(screen->cameraNotice->isVisible(), 15000);
+        QCOMPARE(screen->cameraNotice->headline(), headline);
+        QVERIFY2(screen->cameraNotice->advice().contains(adviceHas), qPrintable(screen->cameraNotice->advice()));
+        QVERIFY(screen->cameraNotice->advice().contains(QStringLiteral("--camera")));
+        QVERIFY(screen->livePictureView->geometry().contains(screen->cameraNotice->geometry()));
+        QVERIFY(!screen->captureBtn->isEnabled());
+        screen->captureBtn->click();
+        QVERIFY(!screen->captureBtn->isSelected());
+        QVERIFY(!screen->okBtn->isVisible());
+
         const QImage shot = screen->grab().toImage();
         QCOMPARE(shot.pixelColor(160, 20), QColor(200, 20, 20));
-        const QColor middle = shot.pixelColor(160, 240);
-        QVERIFY2(middle.alpha() == 255 && middle.red() == middle.green() && middle.green() == middle.blue(),
-                 qPrintable(middle.name()));
+        const QColor below = shot.pixelColor(160, 415);
+        QVERIFY2(below.alpha() == 255 && below.red() == below.green() && below.green() == below.blue(),
+                 qPrintable(below.name()));
+
+        // A camera comes (the file stands in for it): the notice goes and filming works.
+        platform::Settings::instance().setValue("camera", cameraSamplePath());
+        screen->capture().cameraDevicesChanged();
+        QVERIFY(!screen->cameraNotice->isVisible());
+        QVERIFY(screen->captureBtn->isEnabled());
+        screen->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 2, 30000);
+        screen->captureBtn->click();
+    }
+
+    // The camera file goes bad while filming: filming stops, the notice says the frames are
+    // kept, and they still go on to the composer.
+    void aCameraFailingWhileFilmingKeepsTheFrames()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("face.mp4"));
+        QVERIFY(QFile::copy(cameraSamplePath(), path));
+        CaptureFixture f;
+        platform::Settings::instance().setValue("camera", path);
+        auto *s = new TakePhotoViewController(AppServices{f.greeting, f.library, f.sounds, f.flow});
+        f.navigation->pushViewController(s, false);
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 3 || s->cameraNotice->isVisible(), 30000);
+        QVERIFY(!s->cameraNotice->isVisible());
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(file.size(), '\x5a')) == file.size());
+        file.close();
+        QTRY_VERIFY_WITH_TIMEOUT(s->cameraNotice->isVisible(), 40000);
+        QCOMPARE(s->cameraNotice->headline(), QStringLiteral("摄像头文件无法播放"));
+        QVERIFY2(s->cameraNotice->advice().contains(QStringLiteral("已拍摄的头像都保留着")), qPrintable(s->cameraNotice->advice()));
+        QVERIFY(!s->captureBtn->isSelected());
+        QVERIFY(!s->captureBtn->isEnabled());
+        const qsizetype kept = f.greeting.headPictures->count();
+        QVERIFY(kept >= 3);
+        QVERIFY(s->okBtn->isVisible());
+        s->okBtn->click();
+        auto *composer = qobject_cast<DIYViewController *>(f.window->topScreen());
+        QVERIFY(composer);
+        QCOMPARE(composer->headImageView->animationImages().size(), kept);
     }
 
     void tallPhoneHasATallerLivePicture()
@@ -192,6 +287,44 @@ private slots:
         QTRY_VERIFY(f.greeting.headPictures->isEmpty());
         QCOMPARE(s->frameLabel->text(), QStringLiteral("70"));
         QVERIFY(!s->okBtn->isVisible());
+    }
+
+    // A greeting made and shared, then back twice to film again on the same frame: the
+    // frame's pictures are there again, and the new head frames go on to a composer.
+    void filmingAgainAfterTheShareScreen()
+    {
+        CaptureFixture f;
+        TakePhotoViewController *s = f.screen;
+        const qsizetype framePictures = f.greeting.framePictures->count();
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 3, 30000);
+        s->okBtn->click();
+        auto *composer = qobject_cast<DIYViewController *>(f.window->topScreen());
+        QVERIFY(composer);
+        QVERIFY(writeVoice());
+        composer->nextBtn->click();
+        QPointer<ShareViewController> share = qobject_cast<ShareViewController *>(f.window->topScreen());
+        QVERIFY(share);
+        // Each screen left is gone before the next tap, as between a user's taps.
+        share->backBtn->click();
+        QTRY_VERIFY(!share);
+        QCOMPARE(f.window->topScreen(), composer);
+        QPointer<DIYViewController> left = composer;
+        composer->backBtn->click();
+        QTRY_VERIFY(!left);
+        QCOMPARE(f.window->topScreen(), s);
+        QVERIFY(f.greeting.headPictures->isEmpty());
+
+        QCOMPARE(f.greeting.framePictures->count(), framePictures);
+        QCOMPARE(s->frameImageView->animationImages().size(), framePictures);
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 2, 30000);
+        s->okBtn->click();
+        QVERIFY2(!platform::ui::AlertView::visibleAlert(),
+                 qPrintable(platform::ui::AlertView::visibleAlert() ? platform::ui::AlertView::visibleAlert()->message() : QString()));
+        auto *again = qobject_cast<DIYViewController *>(f.window->topScreen());
+        QVERIFY(again);
+        QCOMPARE(again->frameImageView->animationImages().size(), framePictures);
     }
 };
 

@@ -119,6 +119,12 @@ private slots:
     void videoFileCameraGoneBad();
     void unavailableCamera_data();
     void unavailableCamera();
+    void cameraGivingNoPicture_data();
+    void cameraGivingNoPicture();
+    void cameraFailingWhileFilmingKeepsTheFrames();
+    void cameraThatAppearsIsUsed();
+    void oddCamerasFilm_data();
+    void oddCamerasFilm();
 };
 
 void TestHeadFrameCapture::orientationPaths_data()
@@ -408,18 +414,22 @@ void TestHeadFrameCapture::unavailableCamera_data()
 {
     QTest::addColumn<QString>("cameraFile");
     QTest::addColumn<QStringList>("wantedLines");
+    QTest::addColumn<int>("failure");
     QTest::newRow("no camera at all") << QString()
                                       << QStringList{QStringLiteral("Failed to get valide front capture device"),
-                                                     QStringLiteral("Failed to get valide rear capture device")};
+                                                     QStringLiteral("Failed to get valide rear capture device")}
+                                      << int(platform::CaptureFailure::Kind::NoCamera);
     QTest::newRow("camera file missing") << QStringLiteral("/nonexistent/miravelt-face.mp4")
                                          << QStringList{QStringLiteral(
-                                                "capture input: camera file /nonexistent/miravelt-face.mp4 cannot be read")};
+                                                "capture input: camera file /nonexistent/miravelt-face.mp4 cannot be read")}
+                                         << int(platform::CaptureFailure::Kind::CannotOpen);
 }
 
 void TestHeadFrameCapture::unavailableCamera()
 {
     QFETCH(QString, cameraFile);
     QFETCH(QStringList, wantedLines);
+    QFETCH(int, failure);
     if (cameraFile.isEmpty() && !QMediaDevices::videoInputs().isEmpty())
         QSKIP("this machine has a camera");
     platform::Settings::instance().setValue("camera", cameraFile);
@@ -427,10 +437,17 @@ void TestHeadFrameCapture::unavailableCamera()
     HeadFrameCapture capture(heads);
     LogCapture log;
 
+    QSignalSpy failureChanged(&capture, &HeadFrameCapture::cameraFailureChanged);
     capture.initFlags();
     capture.setupCaptureSession();
     QVERIFY(capture.isFrontCamera());
     QVERIFY(!capture.session()->input());
+    // Told at once, with what the screen needs to say which camera it is.
+    QCOMPARE(failureChanged.count(), 1);
+    QVERIFY(capture.cameraFailure());
+    QCOMPARE(int(capture.cameraFailure()->kind), failure);
+    QCOMPARE(capture.cameraFailure()->cameraFile, !cameraFile.isEmpty());
+    QCOMPARE(capture.cameraFailure()->deviceName, cameraFile);
     capture.startAVconnection();
     capture.useCamera(false);
     QVERIFY(!capture.isFrontCamera());
@@ -451,6 +468,148 @@ void TestHeadFrameCapture::unavailableCamera()
     QCOMPARE(lines.mid(released), (QStringList{QStringLiteral("releaseVars"), QStringLiteral("timer invalidate!!!"),
                                               QStringLiteral("session release!!!"),
                                               QStringLiteral("session stopRunning!!!")}));
+}
+
+// A camera that opens but gives no picture the capture can use: its failure comes while the
+// capture waits, capturing stops, and nothing is kept.
+void TestHeadFrameCapture::cameraGivingNoPicture_data()
+{
+    QTest::addColumn<QString>("cameraFile");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("a file that is no video") << QString() << int(platform::CaptureFailure::Kind::Stopped) << QSize();
+    QTest::newRow("pictures of 2 x 2 pixels") << cameraSamplePath(QStringLiteral("tiny-2x2"))
+                                              << int(platform::CaptureFailure::Kind::PictureTooSmall) << QSize(2, 2);
+}
+
+void TestHeadFrameCapture::cameraGivingNoPicture()
+{
+    QFETCH(QString, cameraFile);
+    QFETCH(int, failure);
+    QFETCH(QSize, pictureSize);
+    QTemporaryDir dir;
+    if (cameraFile.isEmpty()) {
+        cameraFile = dir.filePath(QStringLiteral("face.mp4"));
+        QFile text(cameraFile);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no pictures in here\n");
+    }
+    QVERIFY(QFileInfo::exists(cameraFile));
+    platform::Settings::instance().setValue("camera", cameraFile);
+    auto heads = std::make_shared<platform::PictureList>();
+    HeadFrameCapture capture(heads);
+    QSignalSpy stopped(&capture, &HeadFrameCapture::captureStopped);
+    capture.initFlags();
+    capture.setupCaptureSession();
+    QVERIFY(capture.session()->input());
+    QVERIFY(!capture.cameraFailure());
+    capture.startAVconnection();
+
+    QTRY_VERIFY_WITH_TIMEOUT(capture.cameraFailure(), 15000);
+    QCOMPARE(int(capture.cameraFailure()->kind), failure);
+    QVERIFY(capture.cameraFailure()->cameraFile);
+    QCOMPARE(capture.cameraFailure()->deviceName, cameraFile);
+    QCOMPARE(capture.cameraFailure()->pictureSize, pictureSize);
+    QVERIFY(!capture.isRecording());
+    QCOMPARE(stopped.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(heads->count(), 0);
+    QVERIFY(!capture.session()->previewFrame().isValid());
+    capture.releaseVars();
+    QVERIFY(!capture.cameraFailure()); // a new session asks the camera again
+}
+
+// A camera file that goes bad while frames are being kept: capturing stops, the frames kept
+// stay, and the failure says the camera stopped.
+void TestHeadFrameCapture::cameraFailingWhileFilmingKeepsTheFrames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("face.mp4"));
+    QVERIFY(QFile::copy(cameraSamplePath(), path));
+    platform::Settings::instance().setValue("camera", path);
+    auto heads = std::make_shared<platform::PictureList>();
+    HeadFrameCapture capture(heads);
+    QSignalSpy stopped(&capture, &HeadFrameCapture::captureStopped);
+    capture.initFlags();
+    capture.setupCaptureSession();
+    capture.startAVconnection();
+    QTRY_VERIFY_WITH_TIMEOUT(heads->count() >= 5 || capture.cameraFailure(), 30000);
+    QVERIFY(!capture.cameraFailure());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(QByteArray(file.size(), '\x5a')) == file.size());
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.cameraFailure(), 40000);
+    QCOMPARE(capture.cameraFailure()->kind, platform::CaptureFailure::Kind::Stopped);
+    QVERIFY(!capture.isRecording());
+    QCOMPARE(stopped.count(), 1);
+    const qsizetype kept = heads->count();
+    QVERIFY(kept >= 5);
+    QTest::qWait(300);
+    QCOMPARE(heads->count(), kept);
+    capture.releaseVars();
+    QCOMPARE(heads->count(), kept);
+}
+
+// Without a camera, capture becomes usable once one comes: the session opens it and the
+// failure goes.
+void TestHeadFrameCapture::cameraThatAppearsIsUsed()
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        QSKIP("this machine has a camera");
+    auto heads = std::make_shared<platform::PictureList>();
+    HeadFrameCapture capture(heads);
+    QSignalSpy failureChanged(&capture, &HeadFrameCapture::cameraFailureChanged);
+    capture.initFlags();
+    capture.setupCaptureSession();
+    QVERIFY(capture.cameraFailure());
+    capture.cameraDevicesChanged(); // still none: still the same failure
+    QCOMPARE(capture.cameraFailure()->kind, platform::CaptureFailure::Kind::NoCamera);
+
+    // The file stands in for a camera plugged in.
+    platform::Settings::instance().setValue("camera", cameraSamplePath());
+    capture.cameraDevicesChanged();
+    QVERIFY(!capture.cameraFailure());
+    QCOMPARE(failureChanged.count(), 2);
+    QVERIFY(capture.session()->input());
+    QVERIFY(capture.session()->isRunning());
+    QVERIFY(capture.isFrontCamera());
+    QTRY_VERIFY_WITH_TIMEOUT(capture.session()->previewFrame().isValid(), 15000);
+    capture.startAVconnection();
+    QTRY_VERIFY_WITH_TIMEOUT(heads->count() >= 2, 15000);
+    capture.stopAVconnection();
+}
+
+// Cameras of odd shapes film like any other: a narrow picture (rows that are no whole number
+// of the scaler's blocks) and a file of one frame, which shows that frame over and over.
+void TestHeadFrameCapture::oddCamerasFilm_data()
+{
+    QTest::addColumn<QString>("cameraFile");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::newRow("18 x 18 pixels") << cameraSamplePath(QStringLiteral("narrow-18x18")) << QSize(18, 18);
+    QTest::newRow("one frame") << cameraSamplePath(QStringLiteral("one-frame")) << QSize(320, 240);
+}
+
+void TestHeadFrameCapture::oddCamerasFilm()
+{
+    QFETCH(QString, cameraFile);
+    QFETCH(QSize, pictureSize);
+    QVERIFY2(QFileInfo::exists(cameraFile), "the build generates the odd cameras");
+    platform::Settings::instance().setValue("camera", cameraFile);
+    auto heads = std::make_shared<platform::PictureList>();
+    HeadFrameCapture capture(heads);
+    capture.initFlags();
+    capture.setupCaptureSession();
+    capture.startAVconnection();
+    QTRY_VERIFY_WITH_TIMEOUT(heads->count() >= 4 || capture.cameraFailure(), 20000);
+    QVERIFY2(!capture.cameraFailure(), qPrintable(capture.cameraFailure() ? capture.cameraFailure()->reason : QString()));
+    capture.stopAVconnection();
+    QCOMPARE(capture.session()->previewFrame().size(), pictureSize);
+    for (const QImage &head : heads->snapshot()) {
+        QCOMPARE(head.size(), QSize(320, 480));
+        QCOMPARE(qAlpha(head.pixel(160, 240)), 255);
+    }
 }
 
 QTEST_MAIN(TestHeadFrameCapture)

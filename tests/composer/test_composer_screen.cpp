@@ -477,24 +477,38 @@ private slots:
         QCOMPARE(QFileInfo(share->albumFilePath()).path(), f.home() + QStringLiteral("/album"));
     }
 
-    // Back from the share screen, which empties the lists as it goes: no empty list goes on.
-    void nothingToComposeStays()
+    // Back from the share screen, which empties the lists as it goes: next again composes the
+    // same greeting anew from what the screen shows, accessory included, and never hands an
+    // empty list on.
+    void nextAgainMakesTheGreetingAnew()
     {
         ComposerFixture f;
         DIYViewController *c = f.composer;
+        c->accessoriesTabAction(nullptr);
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        drag(c, QPointF(100, 100), QPointF(140, 150));
         QVERIFY(ComposerFixture::writeVoice(4));
         c->nextBtn->click();
         auto *share = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(share);
-        QCOMPARE(f.greeting.readyPictures->count(), 5);
+        const QList<QImage> first = f.greeting.readyPictures->snapshot();
+        QCOMPARE(first.size(), 5);
         share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
         QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
+
         c->nextBtn->click();
-        AlertView *alert = AlertView::visibleAlert();
-        QVERIFY(alert);
-        QCOMPARE(f.topScreen(), c);
-        QVERIFY(f.greeting.readyPictures->isEmpty());
+        QVERIFY(!AlertView::visibleAlert());
+        auto *again = qobject_cast<ShareViewController *>(f.topScreen());
+        QVERIFY(again);
+        QVERIFY(again != share);
+        const QList<QImage> second = f.greeting.readyPictures->snapshot();
+        QCOMPARE(second.size(), first.size());
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QVERIFY2(meanDifference(second.at(i), first.at(i)) < 0.5, qPrintable(QString::number(i)));
+        QCOMPARE(again->previewImageView->animationImages().size(), first.size());
+        QTRY_VERIFY_WITH_TIMEOUT(again->renderResult(), 60000);
+        QVERIFY2(again->renderResult()->savedToAlbum(), qPrintable(again->renderResult()->error));
     }
 
     void leavingWhileRecordingKeepsNothing()

@@ -1,6 +1,8 @@
-// facegen OUTFILE
+// facegen [--size WxH] [--frames N] OUTFILE
 // Writes the stand-in camera's test video: a drawn face that moves, 640 × 480, 25 frames a
-// second, 4 seconds, H.264 in MP4, every motion looping seamlessly.
+// second, 4 seconds, H.264 in MP4, every motion looping seamlessly. --size and --frames make
+// the odd cameras the tests need (a picture of a few pixels, a video of one frame); the
+// motion still loops over 4 seconds.
 
 #include "platform/foundation/Log.h"
 #include "platform/media/FfmpegHandles.h"
@@ -15,10 +17,15 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr int kFramesPerSecond = 25;
 constexpr int kSeconds = 4;
+
+struct VideoShape
+{
+    int width = 640;
+    int height = 480;
+    int frames = kFramesPerSecond * kSeconds;
+};
 
 bool fail(const QString &what, int error)
 {
@@ -39,6 +46,10 @@ bool encode(AVCodecContext *encoder, AVFrame *frame, AVFormatContext *output, AV
             return true;
         if (result < 0)
             return fail(QStringLiteral("encoding"), result);
+        // Every picture lasts one frame, the last one too: a video of one frame then lasts a
+        // frame rather than nothing, and loops as a camera file.
+        if (packet->duration <= 0)
+            packet->duration = 1;
         av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         result = av_interleaved_write_frame(output, packet.get());
@@ -47,8 +58,10 @@ bool encode(AVCodecContext *encoder, AVFrame *frame, AVFormatContext *output, AV
     }
 }
 
-bool writeVideo(const QString &path)
+bool writeVideo(const QString &path, const VideoShape &shape)
 {
+    const int width = shape.width;
+    const int height = shape.height;
     const QByteArray file = QFile::encodeName(path);
     AVFormatContext *rawOutput = nullptr;
     int result = avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", file.constData());
@@ -64,8 +77,8 @@ bool writeVideo(const QString &path)
         return false;
     }
     platform::AVCodecContextPtr encoder(avcodec_alloc_context3(codec));
-    encoder->width = kWidth;
-    encoder->height = kHeight;
+    encoder->width = width;
+    encoder->height = height;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->time_base = AVRational{1, kFramesPerSecond};
     encoder->framerate = AVRational{kFramesPerSecond, 1};
@@ -97,27 +110,27 @@ bool writeVideo(const QString &path)
 
     platform::AVFramePtr frame(av_frame_alloc());
     frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = kWidth;
-    frame->height = kHeight;
+    frame->width = width;
+    frame->height = height;
     result = av_frame_get_buffer(frame.get(), 0);
     if (result < 0)
         return fail(QStringLiteral("frame"), result);
-    platform::SwsContextPtr scaler(sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight,
+    platform::SwsContextPtr scaler(sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height,
                                                   AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler) {
         platform::devLog(QStringLiteral("facegen: no colour conversion"));
         return false;
     }
 
-    const int frames = kFramesPerSecond * kSeconds;
+    const int frames = shape.frames;
     for (int index = 0; index < frames; ++index) {
-        const QImage picture = facegen::facePicture(QSize(kWidth, kHeight), double(index) / kFramesPerSecond, kSeconds);
+        const QImage picture = facegen::facePicture(QSize(width, height), double(index) / kFramesPerSecond, kSeconds);
         result = av_frame_make_writable(frame.get());
         if (result < 0)
             return fail(QStringLiteral("frame"), result);
         const uint8_t *source[1] = {picture.constBits()};
         const int sourceStride[1] = {int(picture.bytesPerLine())};
-        sws_scale(scaler.get(), source, sourceStride, 0, kHeight, frame->data, frame->linesize);
+        sws_scale(scaler.get(), source, sourceStride, 0, height, frame->data, frame->linesize);
         frame->pts = index;
         if (!encode(encoder.get(), frame.get(), output.get(), stream))
             return false;
@@ -138,17 +151,37 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: facegen OUTFILE\n");
+    QStringList args = app.arguments();
+    args.removeFirst();
+    VideoShape shape;
+    bool good = true;
+    while (good && args.size() > 1) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--size")) {
+            const QStringList sides = value.split(QLatin1Char('x'));
+            // 4:2:0 pictures have even sides.
+            shape.width = sides.value(0).toInt();
+            shape.height = sides.value(1).toInt();
+            good = sides.size() == 2 && shape.width >= 2 && shape.height >= 2 && shape.width % 2 == 0 &&
+                   shape.height % 2 == 0;
+        } else if (option == QLatin1String("--frames")) {
+            shape.frames = value.toInt();
+            good = shape.frames >= 1;
+        } else {
+            good = false;
+        }
+    }
+    if (!good || args.size() != 1) {
+        std::fprintf(stderr, "usage: facegen [--size WxH] [--frames N] OUTFILE\n");
         return 2;
     }
-    const QString target = args.at(1);
+    const QString target = args.at(0);
     QDir().mkpath(QFileInfo(target).absolutePath());
     // Written next to the target and renamed, so a failed run leaves no half video behind.
     const QString partial = target + QStringLiteral(".part.mp4");
     QFile::remove(partial);
-    if (!writeVideo(partial)) {
+    if (!writeVideo(partial, shape)) {
         QFile::remove(partial);
         return 1;
     }

@@ -15,7 +15,9 @@ extern "C" {
 }
 
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <tuple>
 
 using platform::CaptureDevice;
 
@@ -152,6 +154,8 @@ class TestCaptureSession : public QObject
 private slots:
     void bgraConversion_data();
     void bgraConversion();
+    void tinyFramesStayInTheirBuffer_data();
+    void tinyFramesStayInTheirBuffer();
     void frameClockGrowsAcrossLoops();
     void videoFileThroughTheSession();
 };
@@ -190,6 +194,47 @@ void TestCaptureSession::bgraConversion()
     }
 }
 
+void TestCaptureSession::tinyFramesStayInTheirBuffer_data()
+{
+    QTest::addColumn<QVideoFrameFormat::PixelFormat>("format");
+    QTest::addColumn<QSize>("size");
+    // Sizes the frame layouts allow (4:2:0 needs even sides, 4:2:2 an even width), with rows
+    // narrower than the scaler's blocks or a part of a block past them.
+    const QList<QSize> evenSides{QSize(2, 2), QSize(6, 4), QSize(14, 14), QSize(18, 2)};
+    const QList<QSize> evenWidths{QSize(2, 3), QSize(6, 5), QSize(14, 1)};
+    for (const auto &[format, name, sizes] : {std::tuple{QVideoFrameFormat::Format_YUV420P, "YUV 4:2:0", evenSides},
+                                              std::tuple{QVideoFrameFormat::Format_NV12, "NV12", evenSides},
+                                              std::tuple{QVideoFrameFormat::Format_YUYV, "YUYV", evenWidths}})
+        for (const QSize size : sizes)
+            QTest::addRow("%s %dx%d", name, size.width(), size.height()) << format << size;
+}
+
+// The scaler writes whole blocks of pixels to every row, past the end of a narrow picture's
+// row: the converter's buffer must have room for that, or the heap is overwritten.
+void TestCaptureSession::tinyFramesStayInTheirBuffer()
+{
+    QFETCH(QVideoFrameFormat::PixelFormat, format);
+    QFETCH(QSize, size);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(kQuadrants[1]);
+    const QVideoFrame frame = frameOf(picture, format);
+    QVERIFY(frame.isValid());
+
+    // Each converter makes its buffer afresh, between other small blocks of the heap, so that
+    // a write past it meets the allocator's bookkeeping.
+    for (int round = 0; round < 100; ++round) {
+        auto converter = std::make_unique<platform::BgraFrameConverter>();
+        QImage converted;
+        QVERIFY(converter->convert(frame, [&](const uchar *bits, int width, int height, int bytesPerRow) {
+            converted = QImage(bits, width, height, bytesPerRow, QImage::Format_ARGB32_Premultiplied).copy();
+        }));
+        converter.reset();
+        QCOMPARE(converted.size(), size);
+        const QRgb corner = converted.pixel(size.width() - 1, size.height() - 1);
+        QVERIFY2(near(corner, kQuadrants[1], 8), qPrintable(QString::number(corner, 16)));
+    }
+}
+
 void TestCaptureSession::frameClockGrowsAcrossLoops()
 {
     // A file's stamps start again at every turn; the clock carries on one frame step later.
@@ -198,6 +243,16 @@ void TestCaptureSession::frameClockGrowsAcrossLoops()
     for (qint64 raw : {0, 40000, 80000, 0, 40000, 80000, 0})
         stamps << clock.timestamp(raw);
     QCOMPARE(stamps, (QList<qint64>{0, 40000, 80000, 120000, 160000, 200000, 240000}));
+
+    // A file of one picture shows the same time at every turn: its stamps still grow.
+    platform::FrameClock still;
+    qint64 last = still.timestamp(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        QTest::qWait(2);
+        const qint64 stamp = still.timestamp(0);
+        QVERIFY2(stamp > last, qPrintable(QString("%1 after %2").arg(stamp).arg(last)));
+        last = stamp;
+    }
 }
 
 void TestCaptureSession::videoFileThroughTheSession()
