@@ -49,8 +49,6 @@ public:
     // The application's delegate, for the platform's hand-overs only (opened URLs, lifecycle).
     static AppDelegate *shared();
 
-    Greeting &greeting() { return m_greeting; }
-    ThemeLibrary &themeLibrary() { return m_library; }
     AppServices services() { return {m_greeting, m_library, *this, m_flow}; }
 
     // --- what the launch made -------------------------------------------------------------
@@ -68,17 +66,11 @@ public:
     platform::PictureListPtr &accessoryPictures() { return m_greeting.accessoryPictures; }
     platform::PictureListPtr &readyPictures() { return m_greeting.readyPictures; }
     platform::PictureListPtr &headFramePictures() { return m_greeting.headFramePictures; }
-    QString &finalVideoName() { return m_greeting.finalVideoName; }
-    std::optional<QString> &shareVideoURL() { return m_greeting.shareVideoURL; }
-    std::optional<QString> &smsMsg() { return m_greeting.smsMsg; }
 
     // --- the theme library ---------------------------------------------------------------------
-    QByteArray &responseData() { return m_library.responseData; }
-    std::optional<QVariantMap> &getItemsDict() { return m_library.getItemsDict; }
     std::optional<QList<CatalogueItem>> &DataArray() { return m_library.DataArray; }
     std::unique_ptr<MGZStoreManager> &storeManager() { return m_library.storeManager; }
     bool &bServerEnabled() { return m_library.bServerEnabled; }
-    HTTPFileManager *httpFileManager() { return m_library.httpFileManager; }
     const QString &undownloadFlag() const { return m_library.undownloadFlag; }
     const QString &continueFlag() const { return m_library.continueFlag; }
     const QString &finishedFlag() const { return m_library.finishedFlag; }

@@ -1,7 +1,6 @@
 #include "store/MGZStoreManager.h"
 
 #include "app/shared/HomePaths.h"
-#include "platform/foundation/Application.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
@@ -99,14 +98,6 @@ void MGZStoreManager::InitDataBase()
     if (sqlite3_exec(db.get(), exists ? repairTableSql : createTableSql, nullptr, nullptr, &message) != SQLITE_OK)
         store::logSqliteError(db.get());
     sqlite3_free(message);
-}
-
-void MGZStoreManager::UpdateMZStroreInfo()
-{
-    QObject *delegate = platform::Application::shared().delegate();
-    appDelegate = platform::Application::delegateAs<StoreDataSource>();
-    m_appDelegateObject = appDelegate ? delegate : nullptr;
-    getGroupInfo();
 }
 
 void MGZStoreManager::UpdateMZStroreInfo(StoreDataSource &source)

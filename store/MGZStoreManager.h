@@ -23,9 +23,7 @@ public:
     MGZStoreManager(const MGZStoreManager &) = delete;
     MGZStoreManager &operator=(const MGZStoreManager &) = delete;
 
-    // Takes the data source from the application object and stores the catalogue's items.
-    void UpdateMZStroreInfo();
-    // The same with the object that holds the catalogue (a QObject, alive during the call).
+    // Stores the catalogue's items that the source holds (a QObject, alive during the call).
     void UpdateMZStroreInfo(StoreDataSource &source);
     // record: "status" (a token, text) and "id" (the theme id, a number).
     void updateDownLoadStatusInfo(const QVariantMap &record) const;

@@ -1,7 +1,5 @@
 #include "themes/CardArt.h"
 
-#include "platform/foundation/Bundle.h"
-
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,12 +26,6 @@ QImage bannerPicture()
         return image;
     }();
     return picture;
-}
-
-QImage bundlePicture(const QString &fileName)
-{
-    const QString path = platform::Bundle::pathForResource(fileName);
-    return path.isEmpty() ? QImage() : QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace CardArt

@@ -9,7 +9,4 @@ namespace CardArt {
 // The ribbon behind a card's name (2 pixels per point, like the shipped pictures).
 QImage bannerPicture();
 
-// A picture of the application's resources by file name; a null picture when there is none.
-QImage bundlePicture(const QString &fileName);
-
 } // namespace CardArt

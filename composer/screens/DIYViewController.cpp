@@ -3,14 +3,15 @@
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
+#include "app/PickerNotifications.h"
 #include "app/ThemeLibrary.h"
 #include "app/shared/HomePaths.h"
 #include "composer/AccessoryFiles.h"
 #include "composer/VoiceAndMusic.h"
 #include "composer/screens/StripPicker.h"
 #include "composer/screens/WaveView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
+
+constexpr double kDesignHeight = 480.0; // the layout's page, a short phone's screen
 
 void describe(QWidget *control, const QString &name, const QString &description)
 {
@@ -37,8 +39,8 @@ void describe(QWidget *control, const QString &name, const QString &description)
 
 void setTabImages(platform::ui::Button *button, const char *normal, const char *selected)
 {
-    button->setImage(bundlePicture(normal));
-    button->setImage(bundlePicture(selected), platform::ui::Button::State::Selected);
+    button->setImage(platform::Bundle::picture(normal));
+    button->setImage(platform::Bundle::picture(selected), platform::ui::Button::State::Selected);
 }
 
 // The picture a view shows while its animation stands still: the one it had reached.
@@ -92,14 +94,24 @@ void DIYViewController::loadView()
     m_page = platform::ui::DesignPage::forCurrentDevice();
     backgroundImageView->setGeometry(QRect(QPoint(), m_page.size().toSize()));
     m_page.applyToDesigned(this);
+    // The layout is drawn for a 480-point phone. On a taller one the panels go to the bottom
+    // of the screen, as on the short phone, and the picture with its tabs to the middle of
+    // the room above them, rather than leaving the extra height as one empty band below.
+    const double extra = std::max(0.0, m_page.size().height() - kDesignHeight);
+    m_stage = m_page.shiftedDown(extra / 2);
+    m_panels = m_page.shiftedDown(extra);
+    const QPoint stageShift = (m_stage.origin() - m_page.origin()).toPoint();
+    for (QWidget *part : std::initializer_list<QWidget *>{headImageView, frameImageView, accessoriesImageView, musicTabBtn,
+                                                          recordTabBtn, accessoriesTabBtn, previewTabBtn, actIndicator})
+        part->move(part->pos() + stageShift);
     m_homeCorner = accessoriesImageView->geometry().topLeft();
 
-    backgroundImageView->setImage(bundlePicture("composer_background.png"));
-    backBtn->setImage(bundlePicture("btn_back.png"));
-    nextBtn->setImage(bundlePicture("btn_next.png"));
-    trashBtn->setImage(bundlePicture("btn_trash.png"));
-    recordBtn->setImage(bundlePicture("btn_record.png"));
-    recordBtn->setImage(bundlePicture("btn_record_on.png"), platform::ui::Button::State::Selected);
+    backgroundImageView->setImage(platform::Bundle::picture("composer_background.png"));
+    backBtn->setImage(platform::Bundle::picture("btn_back.png"));
+    nextBtn->setImage(platform::Bundle::picture("btn_next.png"));
+    trashBtn->setImage(platform::Bundle::picture("btn_trash.png"));
+    recordBtn->setImage(platform::Bundle::picture("btn_record.png"));
+    recordBtn->setImage(platform::Bundle::picture("btn_record_on.png"), platform::ui::Button::State::Selected);
     setTabImages(musicTabBtn, "tab_music.png", "tab_music_on.png");
     setTabImages(recordTabBtn, "tab_record.png", "tab_record_on.png");
     setTabImages(accessoriesTabBtn, "tab_accessory.png", "tab_accessory_on.png");
@@ -193,10 +205,10 @@ void DIYViewController::viewDidLoad()
     loadHeadGifAnimation();
     loadFrameGifAnimation();
 
-    m_page.place(musicView, QRectF(0, 416, 320, 57));
-    m_page.place(recordView, QRectF(8, 416, 305, 57));
-    m_page.place(accessoriesView, QRectF(0, 416, 320, 57));
-    m_page.place(preView, QRectF(8, 416, 305, 57));
+    m_panels.place(musicView, QRectF(0, 416, 320, 57));
+    m_panels.place(recordView, QRectF(8, 416, 305, 57));
+    m_panels.place(accessoriesView, QRectF(0, 416, 320, 57));
+    m_panels.place(preView, QRectF(8, 416, 305, 57));
 
     initAccessoryToolBar();
     initMusicToolBar();
@@ -212,8 +224,8 @@ void DIYViewController::viewWillAppear(bool)
 void DIYViewController::initAudioSession()
 {
     m_voice->initAudioSession();
-    waveView = new WaveView(QPointF(25, 150), m_page.scale(), this);
-    waveView->move(waveView->pos() + m_page.origin().toPoint());
+    waveView = new WaveView(QPointF(25, 150), m_stage.scale(), this);
+    waveView->move(waveView->pos() + m_stage.origin().toPoint());
     waveView->show();
     waveView->raise();
 }
@@ -324,11 +336,10 @@ QString DIYViewController::themeName() const { return ThemeLibrary::themeName(m_
 
 void DIYViewController::initNotifications()
 {
-    auto &centre = platform::NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("selectedAccessoryIndexNotification"),
-                       [this](const platform::Notification &n) { selectedAccessoryIndexAction(n); });
-    centre.addObserver(this, QStringLiteral("selectedMusicIndexNotification"),
-                       [this](const platform::Notification &n) { selectedMusicIndexAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedAccessoryIndex(),
+                                 [this](const platform::Notification &n) { selectedAccessoryIndexAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedMusicIndex(),
+                                 [this](const platform::Notification &n) { selectedMusicIndexAction(n); });
 }
 
 namespace {
@@ -368,9 +379,10 @@ void DIYViewController::selectedAccessoryIndexAction(const platform::Notificatio
     platform::devLog(QStringLiteral("selectedAccessoryIndexAction"));
     InterfaceSounds::playPageSwitch(m_services.sounds);
     bAccessorySelected = true;
-    const QVariantList info = notification.userInfo.value(QStringLiteral("accessoryInfo"));
-    const int index = info.value(0).toInt();
-    const QString title = info.value(1).toString();
+    const PickerNotifications::Choice choice =
+        PickerNotifications::choiceOf(PickerNotifications::selectedAccessoryIndex(), notification);
+    const int index = choice.index;
+    const QString title = choice.title;
     platform::devLogf("nTouchIndex = %d", index);
     m_services.greeting.accessoryPictures->removeAll();
 
@@ -488,13 +500,13 @@ std::optional<AccessoryPlacement> DIYViewController::accessoryPlacement() const
     const double s = m_page.scale();
     const QTransform t = accessoriesImageView->transform();
     AccessoryPlacement placement;
-    placement.center = m_page.unmap(accessoriesImageView->center());
+    placement.center = m_stage.unmap(accessoriesImageView->center());
     placement.size = accessoriesImageView->boundsSize() / s;
     placement.transform = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx() / s, t.dy() / s);
     return placement;
 }
 
-QRectF DIYViewController::frameViewRect() const { return m_page.unmap(QRectF(frameImageView->geometry())); }
+QRectF DIYViewController::frameViewRect() const { return m_stage.unmap(QRectF(frameImageView->geometry())); }
 
 // ---- music and voice -------------------------------------------------------------------------
 
@@ -502,9 +514,10 @@ void DIYViewController::selectedMusicIndexAction(const platform::Notification &n
 {
     platform::devLog(QStringLiteral("selectedMusicIndexAction"));
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    const QVariantList info = notification.userInfo.value(QStringLiteral("musicInfo"));
-    const int index = info.value(0).toInt();
-    const QString title = info.value(1).toString();
+    const PickerNotifications::Choice choice =
+        PickerNotifications::choiceOf(PickerNotifications::selectedMusicIndex(), notification);
+    const int index = choice.index;
+    const QString title = choice.title;
     platform::devLogf("nTouchIndex = %d", index);
     platform::devLog(QStringLiteral("Key = ") + title);
     musicTableViewController->nSelectNumber = index;

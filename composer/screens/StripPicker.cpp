@@ -1,8 +1,8 @@
 #include "composer/screens/StripPicker.h"
 
 #include "composer/AccessoryFiles.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/StripView.h"
 
 #include <QVBoxLayout>
@@ -49,14 +49,11 @@ void StripPicker::goToCardAction(int index, const QString &title)
 
 void StripPicker::sendIndexMsg(platform::ui::StripItemCell *cell, int index, const QString &title)
 {
-    platform::NotificationCenter::defaultCenter().post(m_kind.notification, cell,
-                                                       {{m_kind.infoKey, QVariantList{index, title}}});
+    PickerNotifications::post(m_kind.notification, cell, index, title);
 }
 
 AccessoryTableViewController::AccessoryTableViewController(QWidget *parent)
-    : StripPicker({QStringLiteral("selectedAccessoryIndexNotification"), QStringLiteral("accessoryInfo"),
-                   QStringLiteral("accessory")},
-                  parent)
+    : StripPicker({PickerNotifications::selectedAccessoryIndex(), QStringLiteral("accessory")}, parent)
 {
     setObjectName(QStringLiteral("AccessoryTableViewController"));
     tableView->setObjectName(QStringLiteral("accessoryTable"));
@@ -69,12 +66,11 @@ QImage AccessoryTableViewController::thumbnailOf(const QString &key) const
 }
 
 MusicTableViewController::MusicTableViewController(QWidget *parent)
-    : StripPicker({QStringLiteral("selectedMusicIndexNotification"), QStringLiteral("musicInfo"), QStringLiteral("music")},
-                  parent)
+    : StripPicker({PickerNotifications::selectedMusicIndex(), QStringLiteral("music")}, parent)
 {
     setObjectName(QStringLiteral("MusicTableViewController"));
     tableView->setObjectName(QStringLiteral("musicTable"));
-    tableView->setPlaceholderThumbnail(QImage(QStringLiteral(":/bundle/music_item.png")));
+    tableView->setPlaceholderThumbnail(platform::Bundle::picture(QStringLiteral("music_item.png")));
 }
 
 QString MusicTableViewController::titleOf(const QString &key) const { return MusicFiles::title(key); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PickerNotifications.h"
 #include "app/ThemeFolders.h"
 
 #include <QImage>
@@ -21,9 +22,8 @@ class StripPicker : public QWidget
 public:
     struct Kind
     {
-        QString notification; // "selectedAccessoryIndexNotification"
-        QString infoKey;      // "accessoryInfo"
-        QString itemPrefix;   // item names for scripts: accessoryItem0, accessoryTitle0, ...
+        PickerNotifications::Kind notification; // selectedAccessoryIndex() or selectedMusicIndex()
+        QString itemPrefix;                     // item names for scripts: accessoryItem0, accessoryTitle0, ...
     };
 
     StripPicker(Kind kind, QWidget *parent = nullptr);

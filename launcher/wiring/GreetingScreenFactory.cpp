@@ -1,12 +1,12 @@
 #include "launcher/wiring/GreetingScreenFactory.h"
 
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "share/screens/ShareViewController.h"
-#include "themes/PicFrameViewController.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/PicFrameViewController.h"
+#include "themes/screens/ThemeViewController.h"
 
 namespace {
 

@@ -66,4 +66,10 @@ QString Bundle::styleSheetForScale(const QString &styleSheet)
     return sharp;
 }
 
+QImage Bundle::picture(const QString &fileName)
+{
+    const QString path = pathForResource(fileName);
+    return path.isEmpty() ? QImage() : QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace platform

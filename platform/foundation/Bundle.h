@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
     // program has said otherwise (a window drawn larger than its points).
     static double pixelsPerPoint();
     static void setPixelsPerPoint(double pixels);
+    // A picture of the bundle ("btn_back.png") in the premultiplied format every view draws;
+    // a null picture when the application has none of that name.
+    static QImage picture(const QString &fileName);
 };
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "render/RenderPace.h"
 #include "render/RenderSession.h"
@@ -28,6 +29,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <atomic>
@@ -38,8 +40,8 @@ using platform::ui::AlertView;
 
 namespace {
 
-constexpr double kDesignWidth = 320.0;  // the layout is drawn for a phone's screen
-constexpr double kDesignHeight = 480.0;
+// More channels than fit in one row take more rows; the card gives up the height they need.
+constexpr int kChannelsPerRow = 4;
 
 // Whether the render has an outcome, readable from the overlay's thread: 0 while it runs,
 // 1 when the video was made, 2 when it was not.
@@ -90,17 +92,28 @@ void ShareViewController::loadView()
     connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
     connect(reStartBtn, &QPushButton::clicked, this, [this] { reStartAction(reStartBtn); });
     addChannelButtons(layout.channelLayout);
+    m_titleBar = layout.titleBar;
+    m_titleLabel = layout.titleLabel;
+    m_hintLabel = layout.hintLabel;
+    m_previewCard = layout.previewCard;
+    m_channelRows = layout.channelLayout;
+    m_spacers = {{layout.topSpace, 16}, {layout.hintSpace, 14}, {layout.channelSpace, 14}, {layout.bottomSpace, 22}};
     scaleToSize();
 }
 
-void ShareViewController::addChannelButtons(QBoxLayout *row)
+void ShareViewController::addChannelButtons(QBoxLayout *rows)
 {
-    // One column per channel: its button, and its label below.
+    // One column per channel: its button, and its label below; rows of kChannelsPerRow.
+    QBoxLayout *row = nullptr;
     for (std::size_t i = 0; i < m_channels.size(); ++i) {
+        if (i % kChannelsPerRow == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(0);
+            rows->addLayout(row);
+        }
         const ShareChannel &channel = *m_channels[i];
         auto *column = new QVBoxLayout;
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
         auto *button = new QPushButton(this);
         button->setObjectName(channel.id() + QStringLiteral("Btn"));
         button->setProperty("shareChannel", true);
@@ -118,6 +131,7 @@ void ShareViewController::addChannelButtons(QBoxLayout *row)
         row->addLayout(column);
         connect(button, &QPushButton::clicked, this, [this, i] { shareAction(int(i)); });
         m_channelButtons.push_back(button);
+        m_channelLabels.push_back(label);
         showAvailability(int(i));
     }
 }
@@ -381,22 +395,42 @@ void ShareViewController::resizeEvent(QResizeEvent *event)
 
 void ShareViewController::scaleToSize()
 {
-    if (!backBtn)
+    if (!m_titleBar)
         return;
-    // The card and the channels grow with a larger screen; the title bar keeps its height.
-    const double scale = std::max(1.0, std::min(width() / kDesignWidth, (height() - 46.0) / (kDesignHeight - 46.0)));
-    if (std::abs(scale - m_scale) < 1e-6)
-        return;
-    m_scale = scale;
-    const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-    auto *card = findChild<QWidget *>(QStringLiteral("previewCard"));
-    if (card)
-        card->setFixedSize(scaled(172), scaled(252));
-    for (std::size_t i = 0; i < m_channelButtons.size(); ++i) {
-        m_channelButtons[i]->setFixedSize(scaled(64), scaled(64));
-        if (auto *label = findChild<QLabel *>(m_channels[i]->id() + QStringLiteral("Label")))
-            label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(14)));
+    // The layout is a phone's; a larger device draws all of it as much larger as its other
+    // phone-sized screens, title bar and buttons included. Only the card gives way: to more
+    // rows of channels, and to a screen shorter than the design.
+    using platform::ui::style::px;
+    m_titleBar->setFixedHeight(px(46));
+    m_titleBar->layout()->setContentsMargins(px(6), 0, px(6), 0);
+    for (QPushButton *button : {backBtn, reStartBtn})
+        button->setFixedSize(px(36), px(36));
+    m_titleLabel->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(18)));
+    m_hintLabel->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(13)));
+    int spaces = 0;
+    for (const auto &[spacer, points] : m_spacers) {
+        spacer->changeSize(px(10), px(points), QSizePolicy::Minimum, QSizePolicy::Expanding);
+        spaces += px(points);
     }
-    if (auto *hint = findChild<QLabel *>(QStringLiteral("hintLabel")))
-        hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(13)));
+    m_channelRows->setContentsMargins(px(16), 0, px(16), 0);
+    m_channelRows->setSpacing(px(10));
+    int labelHeight = 0;
+    for (QPushButton *button : m_channelButtons)
+        button->setFixedSize(px(64), px(64));
+    for (QLabel *label : m_channelLabels) {
+        label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(14)));
+        labelHeight = std::max(labelHeight, label->sizeHint().height());
+    }
+    for (int r = 0; r < m_channelRows->count(); ++r)
+        if (QLayout *row = m_channelRows->itemAt(r)->layout())
+            for (int c = 0; c < row->count(); ++c)
+                if (QLayout *column = row->itemAt(c)->layout())
+                    column->setSpacing(px(4));
+
+    const int rows = m_channelRows->count();
+    const int channels = rows * (px(64) + px(4) + labelHeight) + std::max(0, rows - 1) * px(10);
+    const int rest = px(46) + spaces + m_hintLabel->sizeHint().height() + channels;
+    const int cardHeight = std::clamp(height() - rest, px(100), px(252));
+    m_previewCard->setFixedSize(int(std::lround(cardHeight * 172.0 / 252.0)), cardHeight);
+    m_previewCard->layout()->setContentsMargins(px(6), px(6), px(6), px(6));
 }

@@ -16,7 +16,9 @@
 #include <vector>
 
 class QBoxLayout;
+class QLabel;
 class QPushButton;
+class QSpacerItem;
 class RenderOverlay;
 class RenderSession;
 
@@ -120,7 +122,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void addChannelButtons(QBoxLayout *row);
+    void addChannelButtons(QBoxLayout *rows);
     void showAvailability(int index);
     void initHTTPFileManager();
     void initCapture();
@@ -132,8 +134,15 @@ private:
     AppServices m_services;
     std::optional<ExportResult> m_renderResult;
     bool m_picturesWereEmpty = false;
-    double m_scale = 0.0;
     std::vector<QPushButton *> m_channelButtons; // children of the view, in the list's order
+    std::vector<QLabel *> m_channelLabels;       // under them, in the same order
+    // What scaleToSize() sizes, from the layout.
+    QWidget *m_titleBar = nullptr;
+    QWidget *m_titleLabel = nullptr;
+    QWidget *m_hintLabel = nullptr;
+    QWidget *m_previewCard = nullptr;
+    QBoxLayout *m_channelRows = nullptr;
+    std::vector<std::pair<QSpacerItem *, int>> m_spacers; // with their height on a phone
 
     // Owned, in the order they are made; they go in the reverse order: the overlay first (its
     // task looks at the render), then the render (writer, merge and export), and only then are

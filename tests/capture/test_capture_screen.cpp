@@ -6,7 +6,7 @@
 #include "app/SoundEffects.h"
 #include "app/ThemeLibrary.h"
 #include "capture/HeadFrameCapture.h"
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 #include "composer/screens/DIYViewController.h"
 #include "share/screens/ShareViewController.h"
 #include "launcher/wiring/GreetingScreenFactory.h"

@@ -8,7 +8,7 @@
 #include "capture/FaceFit.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 #include "launcher/wiring/GreetingScreenFactory.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/HomeDirectory.h"

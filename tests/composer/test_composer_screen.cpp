@@ -540,6 +540,15 @@ private slots:
             DIYViewController *c = f.composer;
             QCOMPARE(c->geometry(), f.window()->rect());
             QCOMPARE(c->frameViewRect(), QRectF(8, 48, 240, 360));
+            // The panels end at the foot of the page as on the short phone, with no empty band
+            // under them; a taller phone gives its extra height to both sides of the picture.
+            const QRect page(c->navBarView->pos(), c->backgroundImageView->size());
+            const double scale = c->navBarView->height() / 44.0;
+            QVERIFY2(page.bottom() - c->musicView->geometry().bottom() <= 8 * scale, qPrintable(device));
+            const int above = c->frameImageView->y() - c->navBarView->geometry().bottom();
+            const int below = c->musicView->y() - c->frameImageView->geometry().bottom();
+            QVERIFY2(std::abs(above - below) <= 8 * scale, qPrintable(QStringLiteral("%1: %2 above, %3 below").arg(device).arg(above).arg(below)));
+            QCOMPARE(c->musicTabBtn->y() - c->frameImageView->y(), 0); // the tabs go with the picture
             c->accessoriesTabAction(nullptr);
             tapItem(c, QStringLiteral("accessoryItem0"));
             QCOMPARE(c->accessoryPlacement()->size, QSizeF(60, 40));

@@ -13,7 +13,7 @@
 #include "platform/ui/Window.h"
 #include "screens/InfoViewController.h"
 #include "screens/ViewController.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/ThemeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "server/support_ServerProcess.h"
 

@@ -40,6 +40,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -475,8 +476,9 @@ private slots:
         QVERIFY(shareLines.contains("share: video page = " + share->videoPageURL()));
     }
 
-    // Every stage on every device: the screen fills the window, the card and the channels grow
-    // with it, and the overlay, the album notice, the upload alert and the sheet are on top.
+    // Every stage on every device: the screen fills the window; on the pad the whole phone
+    // layout, title bar and its buttons included, is drawn as large as the other phone-sized
+    // screens, and so are the overlay, the album notice, the upload alert and the sheet on top.
     void everyStageOnEveryDevice_data()
     {
         QTest::addColumn<QString>("device");
@@ -498,8 +500,15 @@ private slots:
         QPushButton *sms = share->channelButton(ShareViewController::SMS);
         QTRY_COMPARE(m_stack.window->childAt(sms->mapTo(m_stack.window.get(), sms->rect().center())), static_cast<QWidget *>(hud));
         saveShot(m_stack.window.get(), "share-" + device + "-overlay");
-        const double scale = std::max(1.0, std::min(screen.width() / 320.0, (screen.height() - 46.0) / 434.0));
-        QCOMPARE(sms->width(), int(std::lround(64 * scale)));
+        const int scale = device == QLatin1String("pad") ? 2 : 1;
+        QCOMPARE(sms->width(), 64 * scale);
+        QCOMPARE(share->backBtn->width(), 36 * scale);
+        QCOMPARE(share->reStartBtn->height(), 36 * scale);
+        QCOMPARE(share->findChild<QWidget *>(QStringLiteral("titleBar"))->height(), 46 * scale);
+        QCOMPARE(share->findChild<QWidget *>(QStringLiteral("titleLabel"))->fontInfo().pixelSize(), 18 * scale);
+        const QSize panel = hud->panelRect().size();
+        // The spinner and the margins round it, at least.
+        QVERIFY2(panel.height() >= (37 + 2 * 20) * scale, qPrintable(QStringLiteral("%1 x %2").arg(panel.width()).arg(panel.height())));
         QList<QPushButton *> buttons{share->backBtn, share->reStartBtn};
         for (int i = 0; i < int(share->channels().size()); ++i)
             buttons.append(share->channelButton(i));
@@ -511,6 +520,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
+        QCOMPARE(AlertView::visibleAlert()->size(), QSize(240, 140) * scale);
+        QCOMPARE(AlertView::visibleAlert()->findChild<QLabel *>(QStringLiteral("alertMessage"))->fontInfo().pixelSize(), 14 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-saved");
         pressAlert("确定");
         QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
@@ -519,10 +530,13 @@ private slots:
 
         QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
+        QCOMPARE(share->alertViewWithProgressbar()->width(), 270 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-upload");
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
         QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
         QTest::qWait(300);
+        auto *send = share->messageComposeViewPicker()->findChild<QPushButton *>(QStringLiteral("sendButton"));
+        QCOMPARE(send->fontInfo().pixelSize(), 17 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-sms");
         share->messageComposeViewPicker()->cancel();
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);

@@ -1,6 +1,5 @@
 #include "support_store.h"
 
-#include "platform/foundation/Application.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "store/MGZStoreManager.h"
 
@@ -56,7 +55,7 @@ class TestStore : public QObject
     void handOver(MGZStoreManager &store, std::optional<QList<CatalogueItem>> items)
     {
         m_catalogue.items = std::move(items);
-        store.UpdateMZStroreInfo();
+        store.UpdateMZStroreInfo(m_catalogue);
     }
 
 private slots:
@@ -67,12 +66,10 @@ private slots:
         platform::HomeDirectory::setPath(m_home->path());
         m_catalogue.items.reset();
         m_catalogue.token = undownload;
-        platform::Application::shared().setDelegate(&m_catalogue);
     }
 
     void cleanup()
     {
-        platform::Application::shared().setDelegate(nullptr);
         platform::HomeDirectory::setPath({});
         m_home.reset();
     }

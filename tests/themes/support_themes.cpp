@@ -6,8 +6,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Window.h"
-#include "themes/SlotCell.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/SlotCell.h"
+#include "themes/screens/ThemeViewController.h"
 
 #ifdef MIRAVELT_HAVE_RESOURCES
 #include "resources/ResourcesInit.h"

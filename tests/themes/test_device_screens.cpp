@@ -3,13 +3,13 @@
 
 #include "app/ThemeFolders.h"
 #include "app/shared/HomePaths.h"
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Window.h"
-#include "themes/PicFrameViewController.h"
-#include "themes/SlotCell.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/PicFrameViewController.h"
+#include "themes/screens/SlotCell.h"
+#include "themes/screens/ThemeViewController.h"
 
 #include <QDir>
 #include <QFile>

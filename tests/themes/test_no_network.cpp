@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "server/support_ServerProcess.h"
 #include "store/MGZStoreManager.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/ThemeViewController.h"
 #include "transfer/HTTPFileManager.h"
 
 #include <QNetworkInterface>

@@ -15,9 +15,9 @@
 #include "platform/ui/Window.h"
 #include "server/support_ServerProcess.h"
 #include "store/MGZStoreManager.h"
-#include "themes/PicFrameViewController.h"
-#include "themes/SlotCell.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/PicFrameViewController.h"
+#include "themes/screens/SlotCell.h"
+#include "themes/screens/ThemeViewController.h"
 #include "transfer/HTTPFileManager.h"
 
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ThemeFolders.h"
-#include "themes/PagedPicker.h"
+#include "themes/screens/PagedPicker.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 #include "platform/ui/Screen.h"
-#include "themes/SlotTableViewController.h"
+#include "themes/screens/SlotTableViewController.h"
 
 class QPushButton;
 

@@ -1,6 +1,7 @@
-#include "themes/PagedPicker.h"
+#include "themes/screens/PagedPicker.h"
 
 #include "app/InterfaceSounds.h"
+#include "app/PickerNotifications.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
@@ -40,8 +41,8 @@ void PagedPicker::loadView()
 
 void PagedPicker::viewDidLoad()
 {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, m_listKind.pageNotification, [this](const platform::Notification &n) { changePageTableViewAction(&n); });
+    PickerNotifications::observe(this, m_listKind.pageNotification,
+                                 [this](const platform::Notification &n) { changePageTableViewAction(&n); });
 
     tableViewController = new SlotTableViewController(
         m_listKind, [this](int number) { return contentOf(number); },
@@ -92,12 +93,7 @@ void PagedPicker::requestLoadingView()
 
 void PagedPicker::changePageTableViewAction(const platform::Notification *notification)
 {
-    int page = 0;
-    if (notification) {
-        const QVariantList info = notification->userInfo.value(QStringLiteral("current_page"));
-        if (!info.isEmpty())
-            page = info.first().toInt();
-    }
+    const int page = notification ? PickerNotifications::choiceOf(m_listKind.pageNotification, *notification).index : 0;
     platform::devLogf("nPage = %d", page);
     pageControl->setCurrentPage(page);
 }

@@ -1,8 +1,7 @@
-#include "themes/SlotTableViewController.h"
+#include "themes/screens/SlotTableViewController.h"
 
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "ui_FrameTableViewController.h"
 #include "ui_ThemeTableViewController.h"
 
@@ -106,6 +105,5 @@ void SlotTableViewController::scrollViewDidEndDecelerating(platform::ui::PagingS
 {
     const int page = restingPage(float(scrollView->contentOffset().x()), float(scrollView->width()));
     platform::devLogf("page = %d", page);
-    platform::NotificationCenter::defaultCenter().post(m_kind.pageNotification, this,
-                                                       {{QStringLiteral("current_page"), QVariantList{page}}});
+    PickerNotifications::post(m_kind.pageNotification, this, page);
 }

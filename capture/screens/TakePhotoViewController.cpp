@@ -1,4 +1,4 @@
-#include "capture/TakePhotoViewController.h"
+#include "capture/screens/TakePhotoViewController.h"
 
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
@@ -7,6 +7,7 @@
 #include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameCapture.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
@@ -22,8 +23,6 @@
 #include <QLabel>
 
 namespace {
-QImage bundlePicture(const char *name) { return QImage(QStringLiteral(":/bundle/") + QLatin1String(name)); }
-
 void describe(QWidget *control, const QString &name, const QString &description)
 {
     control->setAccessibleName(name);
@@ -74,16 +73,16 @@ void TakePhotoViewController::loadView()
     m_page.applyToDesigned(this);
     frameLabel->setFont(platform::ui::style::font(m_page.length(16), true));
 
-    backBtn->setImage(bundlePicture("btn_back.png"));
-    flashBtn->setImage(bundlePicture("btn_flash.png"));
-    flashBtn->setImage(bundlePicture("btn_flash_on.png"), platform::ui::Button::State::Selected);
-    captureBtn->setImage(bundlePicture("btn_capture.png"));
-    captureBtn->setImage(bundlePicture("btn_capture_on.png"), platform::ui::Button::State::Selected);
-    changeCameraBtn->setImage(bundlePicture("btn_camera.png"));
-    changeCameraBtn->setImage(bundlePicture("btn_camera_on.png"), platform::ui::Button::State::Selected);
-    okBtn->setImage(bundlePicture("btn_next.png"));
-    faceFitBtn->setImage(bundlePicture("btn_facefit.png"));
-    faceFitBtn->setImage(bundlePicture("btn_facefit_on.png"), platform::ui::Button::State::Selected);
+    backBtn->setImage(platform::Bundle::picture("btn_back.png"));
+    flashBtn->setImage(platform::Bundle::picture("btn_flash.png"));
+    flashBtn->setImage(platform::Bundle::picture("btn_flash_on.png"), platform::ui::Button::State::Selected);
+    captureBtn->setImage(platform::Bundle::picture("btn_capture.png"));
+    captureBtn->setImage(platform::Bundle::picture("btn_capture_on.png"), platform::ui::Button::State::Selected);
+    changeCameraBtn->setImage(platform::Bundle::picture("btn_camera.png"));
+    changeCameraBtn->setImage(platform::Bundle::picture("btn_camera_on.png"), platform::ui::Button::State::Selected);
+    okBtn->setImage(platform::Bundle::picture("btn_next.png"));
+    faceFitBtn->setImage(platform::Bundle::picture("btn_facefit.png"));
+    faceFitBtn->setImage(platform::Bundle::picture("btn_facefit_on.png"), platform::ui::Button::State::Selected);
     // The badge behind the count takes no taps.
     frameIndexBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
     frameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

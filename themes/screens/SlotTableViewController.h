@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/PickerNotifications.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Screen.h"
-#include "themes/SlotCell.h"
+#include "themes/screens/SlotCell.h"
 
 #include <QRectF>
 #include <QString>
@@ -23,7 +24,7 @@ public:
         QString layoutName;       // "ThemeTableViewController" or "FrameTableViewController"
         SlotCell::Layout cellLayout;
         QString slotPrefix;       // names the slots' views: "theme", "frame"
-        QString pageNotification; // posted when scrolling comes to rest
+        PickerNotifications::Kind pageNotification; // posted when scrolling comes to rest
     };
     using ContentSource = std::function<SlotContent(int number)>;
     using TapHandler = std::function<void(SlotCell *cell, int number, const QString &title)>;

@@ -1,11 +1,11 @@
-#include "themes/PicFrameViewController.h"
+#include "themes/screens/PicFrameViewController.h"
 
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
 #include "app/InterfaceSounds.h"
+#include "app/PickerNotifications.h"
 #include "app/ThemeLibrary.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "themes/FrameFiles.h"
 #include "ui_PicFrameViewController.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewController"), SlotCell::Layout::Frame,
-                                               QStringLiteral("frame"), QStringLiteral("changePageFrameTableViewNotification")};
+                                               QStringLiteral("frame"), PickerNotifications::changePageFrameTableView()};
 
 QImage pictureFile(const QString &path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 } // namespace
@@ -34,9 +34,8 @@ PagedPicker::Chrome PicFrameViewController::setUpLayout()
 
 void PicFrameViewController::pickerDidLoad()
 {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("selectedFrameIndexNotification"),
-        [this](const platform::Notification &n) { selectedFrameIndexAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedFrameIndex(),
+                                 [this](const platform::Notification &n) { selectedFrameIndexAction(n); });
 
     const QString themeName = ThemeLibrary::themeName(m_services.greeting.nThemeIndex);
     platform::devLog(themeName);
@@ -69,8 +68,7 @@ SlotContent PicFrameViewController::contentOf(int frameNumber)
 void PicFrameViewController::slotTapped(SlotCell *cell, int frameNumber, const QString &frameName)
 {
     platform::devLog(QStringLiteral("%1/ %2").arg(frameNumber % 4).arg(frameName));
-    platform::NotificationCenter::defaultCenter().post(QStringLiteral("selectedFrameIndexNotification"), cell,
-                                                       {{QStringLiteral("frameInfo"), QVariantList{frameNumber, frameName}}});
+    PickerNotifications::post(PickerNotifications::selectedFrameIndex(), cell, frameNumber, frameName);
 }
 
 void PicFrameViewController::loadFramePictures(const QStringList &files)
@@ -104,9 +102,10 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     InterfaceSounds::playPageSwitch(m_services.sounds);
     requestLoadingView();
 
-    const QVariantList info = notification.userInfo.value(QStringLiteral("frameInfo"));
-    const int frameNumber = info.isEmpty() ? 0 : info.at(0).toInt();
-    const QString frameName = info.size() > 1 ? info.at(1).toString() : QString();
+    const PickerNotifications::Choice choice =
+        PickerNotifications::choiceOf(PickerNotifications::selectedFrameIndex(), notification);
+    const int frameNumber = choice.index;
+    const QString frameName = choice.title;
     m_services.greeting.nPicFrameIndex = frameNumber;
 
     const QStringList files = curFrameDict.value(frameName);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themes/PagedPicker.h"
+#include "themes/screens/PagedPicker.h"
 
 namespace platform {
 struct Notification;

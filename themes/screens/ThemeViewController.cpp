@@ -1,20 +1,20 @@
-#include "themes/ThemeViewController.h"
+#include "themes/screens/ThemeViewController.h"
 
 #include "app/InterfaceSounds.h"
+#include "app/PickerNotifications.h"
 #include "app/ThemeFolders.h"
 #include "app/ThemeLibrary.h"
 #include "app/Greeting.h"
 #include "app/GreetingFlow.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ProgressBar.h"
-#include "themes/CardArt.h"
 #include "ui_ThemeViewController.h"
 
 namespace {
 const SlotTableViewController::Kind kThemeList{QStringLiteral("ThemeTableViewController"), SlotCell::Layout::Book,
-                                               QStringLiteral("theme"), QStringLiteral("changePageTableViewNotification")};
+                                               QStringLiteral("theme"), PickerNotifications::changePageTableView()};
 } // namespace
 
 ThemeViewController::ThemeViewController(const AppServices &services, QWidget *parent)
@@ -37,11 +37,10 @@ void ThemeViewController::pickerDidLoad()
     connect(&library, &ThemeLibrary::slotChanged, this, [this] { reloadList(); });
     connect(&library, &ThemeLibrary::slotProgress, this, &ThemeViewController::showProgress);
 
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("selectedIndexPageNotification"),
-                       [this](const platform::Notification &n) { selectedIndexPageAction(n); });
-    center.addObserver(this, QStringLiteral("downloadNotification"),
-                       [this](const platform::Notification &n) { downloadAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::selectedIndexPage(),
+                                 [this](const platform::Notification &n) { selectedIndexPageAction(n); });
+    PickerNotifications::observe(this, PickerNotifications::download(),
+                                 [this](const platform::Notification &n) { downloadAction(n); });
 }
 
 int ThemeViewController::itemCount() { return int(ThemeLibrary::getThemePathName().size()); }
@@ -49,7 +48,7 @@ int ThemeViewController::itemCount() { return int(ThemeLibrary::getThemePathName
 SlotContent ThemeViewController::contentOf(int themeIndex)
 {
     const QString thumbnail = ThemeLibrary::getThemePathName().value(themeIndex);
-    return {themeIndex, ThemeFolders::themeName(thumbnail), CardArt::bundlePicture(thumbnail),
+    return {themeIndex, ThemeFolders::themeName(thumbnail), platform::Bundle::picture(thumbnail),
             m_services.themes.slotState(themeIndex)};
 }
 
@@ -62,18 +61,15 @@ void ThemeViewController::showProgress(int themeIndex, double fraction)
 void ThemeViewController::slotTapped(SlotCell *cell, int themeIndex, const QString &)
 {
     platform::devLogf("nId = %d", themeIndex + 1);
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     switch (m_services.themes.slotState(themeIndex)) {
     case SlotState::Finished:
-        center.post(QStringLiteral("selectedIndexPageNotification"), cell,
-                    {{QStringLiteral("PageIndex"), QVariantList{themeIndex}}});
+        PickerNotifications::post(PickerNotifications::selectedIndexPage(), cell, themeIndex);
         break;
     case SlotState::Downloading:
     case SlotState::Resumable:
     case SlotState::NotDownloaded: {
         QObject *progress = cell->progressView.value(cell->slotOf(themeIndex));
-        center.post(QStringLiteral("downloadNotification"), cell,
-                    {{QStringLiteral("themeIndex"), QVariantList{themeIndex, QVariant::fromValue(progress)}}});
+        PickerNotifications::post(PickerNotifications::download(), cell, themeIndex, progress);
         break;
     }
     case SlotState::Other:
@@ -87,8 +83,7 @@ void ThemeViewController::selectedIndexPageAction(const platform::Notification &
     InterfaceSounds::playPageSwitch(m_services.sounds);
     requestLoadingView();
 
-    const QVariantList info = notification.userInfo.value(QStringLiteral("PageIndex"));
-    const int touchIndex = info.isEmpty() ? 0 : info.first().toInt();
+    const int touchIndex = PickerNotifications::choiceOf(PickerNotifications::selectedIndexPage(), notification).index;
     platform::devLogf("nTouchIndex = %d", touchIndex);
     m_services.greeting.nThemeIndex = touchIndex;
 
@@ -98,8 +93,7 @@ void ThemeViewController::selectedIndexPageAction(const platform::Notification &
 void ThemeViewController::downloadAction(const platform::Notification &notification)
 {
     InterfaceSounds::playPageSwitch(m_services.sounds);
-    const QVariantList info = notification.userInfo.value(QStringLiteral("themeIndex"));
-    const int themeIndex = info.isEmpty() ? 0 : info.first().toInt();
+    const int themeIndex = PickerNotifications::choiceOf(PickerNotifications::download(), notification).index;
     platform::devLogf("nIndex = %d", themeIndex);
     if (m_services.themes.download(themeIndex) == ThemeLibrary::Request::NoNetwork)
         platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), tr("请在连网状态下操作。"));

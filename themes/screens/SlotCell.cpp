@@ -1,5 +1,6 @@
-#include "themes/SlotCell.h"
+#include "themes/screens/SlotCell.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
@@ -101,9 +102,9 @@ SlotCell::SlotCell(Layout layout, const QString &slotPrefix, QWidget *parent)
         m_designGeometry.insert(child, child->geometry());
 
     // The fixed pictures of the card; the layout cannot name pictures for these views.
-    const QImage card = CardArt::bundlePicture(QStringLiteral("slot_background.png"));
-    const QImage resume = CardArt::bundlePicture(QStringLiteral("badge_resume.png"));
-    const QImage download = CardArt::bundlePicture(QStringLiteral("badge_download.png"));
+    const QImage card = platform::Bundle::picture(QStringLiteral("slot_background.png"));
+    const QImage resume = platform::Bundle::picture(QStringLiteral("badge_resume.png"));
+    const QImage download = platform::Bundle::picture(QStringLiteral("badge_download.png"));
     for (platform::ui::ImageView *view : bgFrameImage)
         view->setImage(card);
     for (platform::ui::ImageView *view : titleBannerImage)
