@@ -15,7 +15,7 @@
 #include "platform/ui/Window.h"
 #include "screens/ViewController.h"
 #include "server/support_ServerProcess.h"
-#include "themes/ThemeViewController.h"
+#include "themes/screens/ThemeViewController.h"
 
 #include <QPushButton>
 #include <QtTest>
