@@ -1,7 +1,6 @@
 #include "platform/ui/MessageComposeViewController.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/social/TextMessageSender.h"
 #include "platform/ui/Style.h"
 
 #include <QBoxLayout>
@@ -38,8 +37,6 @@ MessageComposeViewController::MessageComposeViewController(QWidget *parent)
 }
 
 MessageComposeViewController::~MessageComposeViewController() = default;
-
-bool MessageComposeViewController::canSendText() { return TextMessageSender::canSendText(); }
 
 void MessageComposeViewController::loadView()
 {
@@ -146,7 +143,7 @@ void MessageComposeViewController::send()
     }
     setBusy(true);
     QPointer<MessageComposeViewController> self = this;
-    m_sender->send(*number, body(), [self](TextMessageSender::Result result, const QString &) {
+    m_sender->send(m_route, *number, body(), [self](TextMessageSender::Result result, const QString &) {
         if (!self)
             return;
         self->setBusy(false);

@@ -703,6 +703,59 @@ void broadcastIcon(QPainter &p, QPointF c, double r)
     }
 }
 
+// A QR code's three finder squares and a scatter of modules.
+void qrIcon(QPainter &p, QPointF c, double r, const QColor &tint)
+{
+    const double side = r * 1.0;
+    const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
+    p.fillPath(roundedRectPath(box.adjusted(-r * 0.08, -r * 0.08, r * 0.08, r * 0.08), r * 0.12), Qt::white);
+    const double m = side / 7; // one module of a 7 x 7 sketch
+    const auto finder = [&](double x, double y) {
+        p.fillRect(QRectF(box.left() + x * m, box.top() + y * m, 3 * m, 3 * m), tint);
+        p.fillRect(QRectF(box.left() + (x + 0.55) * m, box.top() + (y + 0.55) * m, 1.9 * m, 1.9 * m), Qt::white);
+        p.fillRect(QRectF(box.left() + (x + 1) * m, box.top() + (y + 1) * m, m, m), tint);
+    };
+    finder(0, 0);
+    finder(4, 0);
+    finder(0, 4);
+    const int dots[][2] = {{4, 4}, {6, 4}, {5, 5}, {4, 6}, {6, 6}, {3, 3}, {3, 5}, {5, 3}};
+    for (const auto &d : dots)
+        p.fillRect(QRectF(box.left() + d[0] * m, box.top() + d[1] * m, m, m), tint);
+}
+
+// Two chain links, slanted: a link to copy.
+void linkIcon(QPainter &p, QPointF c, double r)
+{
+    p.save();
+    p.translate(c);
+    p.rotate(-45);
+    p.setPen(QPen(Qt::white, r * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QSizeF link(r * 0.62, r * 0.36);
+    p.drawRoundedRect(QRectF(QPointF(-r * 0.52, -link.height() / 2), link), link.height() / 2, link.height() / 2);
+    p.drawRoundedRect(QRectF(QPointF(-r * 0.10, -link.height() / 2), link), link.height() / 2, link.height() / 2);
+    p.restore();
+}
+
+// An arrow down into a tray: a copy kept on this computer.
+void saveIcon(QPainter &p, QPointF c, double r)
+{
+    p.setPen(QPen(Qt::white, r * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(c.x(), c.y() - r * 0.5), QPointF(c.x(), c.y() + r * 0.12));
+    QPainterPath head;
+    head.moveTo(c.x() - r * 0.24, c.y() - r * 0.12);
+    head.lineTo(c.x(), c.y() + r * 0.14);
+    head.lineTo(c.x() + r * 0.24, c.y() - r * 0.12);
+    p.drawPath(head);
+    QPainterPath tray;
+    tray.moveTo(c.x() - r * 0.46, c.y() + r * 0.02);
+    tray.lineTo(c.x() - r * 0.46, c.y() + r * 0.40);
+    tray.lineTo(c.x() + r * 0.46, c.y() + r * 0.40);
+    tray.lineTo(c.x() + r * 0.46, c.y() + r * 0.02);
+    p.drawPath(tray);
+}
+
 } // namespace
 
 std::vector<PictureJob> pictureJobs()
@@ -828,6 +881,19 @@ std::vector<PictureJob> pictureJobs()
                     }});
     jobs.push_back({QStringLiteral("btn_share_weibo.png"), [] {
                         return shareButton(QColor(235, 80, 70), [](QPainter &p, QPointF c, double r) { broadcastIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_qr.png"), [] {
+                        const QColor tint(140, 90, 200);
+                        return shareButton(tint, [tint](QPainter &p, QPointF c, double r) { qrIcon(p, c, r, darker(tint, 0.25)); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_copy.png"), [] {
+                        return shareButton(QColor(70, 140, 230), [](QPainter &p, QPointF c, double r) { linkIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_email.png"), [] {
+                        return shareButton(QColor(60, 180, 200), [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_save.png"), [] {
+                        return shareButton(QColor(240, 130, 110), [](QPainter &p, QPointF c, double r) { saveIcon(p, c, r); });
                     }});
     return jobs;
 }
