@@ -494,17 +494,18 @@ private slots:
         QVERIFY(share);
         const QList<QImage> first = f.greeting.readyPictures->snapshot();
         QCOMPARE(first.size(), 5);
-        const QPointer<ShareViewController> firstShare(share);
+        // The share screen left is gone (a new one may well take its place in memory, so its
+        // address tells nothing).
+        QPointer<ShareViewController> left = share;
         share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
         QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
+        QTRY_VERIFY(!left);
 
         c->nextBtn->click();
         QVERIFY(!AlertView::visibleAlert());
         auto *again = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(again);
-        // A new screen: the first is gone (its address may well be the new one's) or another.
-        QVERIFY(firstShare.isNull() || firstShare.data() != again);
         const QList<QImage> second = f.greeting.readyPictures->snapshot();
         QCOMPARE(second.size(), first.size());
         for (qsizetype i = 0; i < first.size(); ++i)
