@@ -681,6 +681,10 @@ Weibo: %2</translation>
         <source>邮件发送失败！请检查您的邮件设置。</source>
         <translation>The mail could not be sent! Please check your mail settings.</translation>
     </message>
+    <message>
+        <source>无法开始制作：程序的一部分没有装好，请重新安装Miravelt。</source>
+        <translation>Cannot start: a part of the program is not installed properly. Please reinstall Miravelt.</translation>
+    </message>
 </context>
 <context>
     <name>ViewController_iPad</name>

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -493,15 +494,18 @@ private slots:
         QVERIFY(share);
         const QList<QImage> first = f.greeting.readyPictures->snapshot();
         QCOMPARE(first.size(), 5);
+        // The share screen left is gone (a new one may well take its place in memory, so its
+        // address tells nothing).
+        QPointer<ShareViewController> left = share;
         share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
         QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
+        QTRY_VERIFY(!left);
 
         c->nextBtn->click();
         QVERIFY(!AlertView::visibleAlert());
         auto *again = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(again);
-        QVERIFY(again != share);
         const QList<QImage> second = f.greeting.readyPictures->snapshot();
         QCOMPARE(second.size(), first.size());
         for (qsizetype i = 0; i < first.size(); ++i)

@@ -762,9 +762,11 @@ std::vector<PictureJob> pictureJobs()
 {
     std::vector<PictureJob> jobs;
     // A picture with words: the Chinese one under its name, the English one in "en/".
-    const auto bilingual = [&jobs](const QString &name, std::function<QImage(bool english)> make) {
-        jobs.push_back({name, [make] { return make(false); }});
-        jobs.push_back({QStringLiteral("en/") + name, [make] { return make(true); }});
+    const auto bilingual = [&jobs](const QString &name, std::function<QImage(bool english)> make,
+                                   const QString &half = QString()) {
+        const QString english = QStringLiteral("en/");
+        jobs.push_back({name, [make] { return make(false); }, half});
+        jobs.push_back({english + name, [make] { return make(true); }, half.isEmpty() ? half : english + half});
     };
     for (int i = 0; i < 6; ++i) {
         jobs.push_back({kThemeThumbs[i], [i] {
@@ -778,46 +780,78 @@ std::vector<PictureJob> pictureJobs()
                             return image;
                         }});
     }
-    bilingual(QStringLiteral("Default@2x.png"),
-              [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { splash(p, 640, 960, english); }); });
-    bilingual(QStringLiteral("Lanuch_iPad.png"),
-              [](bool english) { return canvasWith(1536, 2048, [english](QPainter &p) { splash(p, 1536, 2048, english); }); });
+    // The pictures of the first paint: the splash and the menu's background, whole-screen and
+    // opaque, at one pixel a point uncompressed.
+    bilingual(
+        QStringLiteral("Default@2x.png"),
+        [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { splash(p, 640, 960, english); }); },
+        QStringLiteral("Default.bmp"));
+    bilingual(
+        QStringLiteral("Lanuch_iPad@2x.png"),
+        [](bool english) { return canvasWith(1536, 2048, [english](QPainter &p) { splash(p, 1536, 2048, english); }); },
+        QStringLiteral("Lanuch_iPad.bmp"));
     jobs.push_back({QStringLiteral("Icon144.png"), [] { return appIcon(144); }});
     jobs.push_back({QStringLiteral("Checkmark.png"), checkmark});
-    bilingual(QStringLiteral("menu_background.png"), [](bool english) {
-        return canvasWith(640, 960, [english](QPainter &p) { menuBackground(p, 640, 960, english); });
-    });
-    bilingual(QStringLiteral("menu_background_pad.png"), [](bool english) {
-        return canvasWith(1536, 2048, [english](QPainter &p) { menuBackground(p, 1536, 2048, english); });
-    });
-    bilingual(QStringLiteral("btn_start.png"), [](bool english) {
-        return pillButton(400, 120, Words{QStringLiteral("开始制作"), QStringLiteral("Start Creating")}.in(english), 46, kCoral, kRose);
-    });
-    bilingual(QStringLiteral("btn_mydesign.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("我的作品"), QStringLiteral("My Videos")}.in(english), kCoral,
-                          [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
-    });
-    bilingual(QStringLiteral("btn_about.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("关于我们"), QStringLiteral("About Us")}.in(english), QColor(255, 160, 80),
-                          [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
-    });
-    bilingual(QStringLiteral("btn_rate.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("评价"), QStringLiteral("Rate Us")}.in(english), QColor(255, 190, 60),
-                          [](QPainter &p, QPointF c, double r) {
-                              p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
-                          });
-    });
-    bilingual(QStringLiteral("btn_feedback.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("意见反馈"), QStringLiteral("Feedback")}.in(english), QColor(110, 190, 220),
-                          [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
-    });
+    bilingual(
+        QStringLiteral("menu_background@2x.bmp"),
+        [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { menuBackground(p, 640, 960, english); }); },
+        QStringLiteral("menu_background.bmp"));
+    bilingual(
+        QStringLiteral("menu_background_pad@2x.bmp"),
+        [](bool english) {
+            return canvasWith(1536, 2048, [english](QPainter &p) { menuBackground(p, 1536, 2048, english); });
+        },
+        QStringLiteral("menu_background_pad.bmp"));
+    // The menu's buttons and the introduction, drawn at half their size too.
+    bilingual(
+        QStringLiteral("btn_start@2x.png"),
+        [](bool english) {
+            return pillButton(400, 120, Words{QStringLiteral("开始制作"), QStringLiteral("Start Creating")}.in(english), 46,
+                              kCoral, kRose);
+        },
+        QStringLiteral("btn_start.png"));
+    bilingual(
+        QStringLiteral("btn_mydesign@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("我的作品"), QStringLiteral("My Videos")}.in(english), kCoral,
+                              [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
+        },
+        QStringLiteral("btn_mydesign.png"));
+    bilingual(
+        QStringLiteral("btn_about@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("关于我们"), QStringLiteral("About Us")}.in(english), QColor(255, 160, 80),
+                              [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
+        },
+        QStringLiteral("btn_about.png"));
+    bilingual(
+        QStringLiteral("btn_rate@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("评价"), QStringLiteral("Rate Us")}.in(english), QColor(255, 190, 60),
+                              [](QPainter &p, QPointF c, double r) {
+                                  p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
+                              });
+        },
+        QStringLiteral("btn_rate.png"));
+    bilingual(
+        QStringLiteral("btn_feedback@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("意见反馈"), QStringLiteral("Feedback")}.in(english), QColor(110, 190, 220),
+                              [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+        },
+        QStringLiteral("btn_feedback.png"));
     for (int i = 0; i < 6; ++i)
-        bilingual(QStringLiteral("intro_page_%1.png").arg(i + 1), [i](bool english) { return introPage(i, english); });
-    bilingual(QStringLiteral("intro_go.png"), [](bool english) {
-        return pillButton(300, 90, Words{QStringLiteral("立即体验"), QStringLiteral("Try It Now")}.in(english), 36,
-                          QColor(255, 170, 60), kCoral);
-    });
-    jobs.push_back({QStringLiteral("intro_cover.png"), introCover});
+        bilingual(
+            QStringLiteral("intro_page_%1@2x.png").arg(i + 1), [i](bool english) { return introPage(i, english); },
+            QStringLiteral("intro_page_%1.png").arg(i + 1));
+    bilingual(
+        QStringLiteral("intro_go@2x.png"),
+        [](bool english) {
+            return pillButton(300, 90, Words{QStringLiteral("立即体验"), QStringLiteral("Try It Now")}.in(english), 36,
+                              QColor(255, 170, 60), kCoral);
+        },
+        QStringLiteral("intro_go.png"));
+    jobs.push_back({QStringLiteral("intro_cover@2x.png"), introCover, QStringLiteral("intro_cover.png")});
     bilingual(QStringLiteral("theme_background.png"), [](bool english) {
         return pickerBackground(Words{QStringLiteral("选择主题"), QStringLiteral("Choose a Theme")}.in(english));
     });
