@@ -7,14 +7,14 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/AudioPlayer.h"
-#include "platform/media/AudioSession.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-AppDelegate::AppDelegate(LaunchScreens &screens, GreetingFlow &flow, QObject *parent)
-    : QObject(parent), m_screens(screens), m_flow(flow)
+#include <utility>
+
+AppDelegate::AppDelegate(LaunchScreens &screens, GreetingFlow &flow, LateParts &lateParts, QObject *parent)
+    : QObject(parent), m_screens(screens), m_flow(flow), m_lateParts(lateParts)
 {
     connect(&m_library, &ThemeLibrary::firstUseNeedsServer, this, [this] {
         m_screens.showAlert(QCoreApplication::translate("Miravelt", "提示信息"),
@@ -126,15 +126,32 @@ void AppDelegate::playBackgroundSoundEffect(const QString &path)
     if (path.isEmpty() || !QFile::exists(path))
         return;
     avaPlayer.reset();
-    avaPlayer = platform::AudioPlayer::create(path);
-    if (avaPlayer)
-        avaPlayer->play();
+    if (MediaStack *media = m_lateParts.media()) {
+        avaPlayer = media->playSound(path);
+        return;
+    }
+    // Only the last sound asked for is played once the media stack is there.
+    const bool waiting = !m_soundWaiting.isEmpty();
+    m_soundWaiting = path;
+    if (!waiting)
+        m_lateParts.whenLoaded(this, [this] {
+            const QString sound = std::exchange(m_soundWaiting, QString());
+            if (MediaStack *media = m_lateParts.media())
+                avaPlayer = media->playSound(sound);
+        });
 }
 
 void AppDelegate::initAudioSettings()
 {
-    platform::AudioSession &session = platform::AudioSession::shared();
-    session.setActive(true);
-    session.setCategory(platform::AudioSession::Category::PlayAndRecord);
-    session.overrideOutputAudioPort(platform::AudioSession::RouteOverride::Speaker);
+    if (MediaStack *media = m_lateParts.media()) {
+        media->applyAudioSettings();
+        return;
+    }
+    if (std::exchange(m_audioSettingsWaiting, true))
+        return;
+    m_lateParts.whenLoaded(this, [this] {
+        m_audioSettingsWaiting = false;
+        if (MediaStack *media = m_lateParts.media())
+            media->applyAudioSettings();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/Greeting.h"
+#include "app/LateParts.h"
 #include "app/SoundEffects.h"
 #include "app/ThemeFolders.h"
 #include "app/ThemeLibrary.h"
@@ -19,20 +20,19 @@ class LaunchScreens;
 class MainMenu;
 class SplashViewController;
 
-namespace platform {
-class AudioPlayer;
-namespace ui {
+namespace platform::ui {
 class NavigationController;
 class Window;
-} // namespace ui
-} // namespace platform
+} // namespace platform::ui
 
 // The one object that lives for the whole run: starts the system in its fixed order, answers
 // the application's lifecycle callbacks and the URLs handed over by other applications, and
 // owns the Greeting and the ThemeLibrary. Screens never ask it for anything: the launch hands
 // the main menu the services (greeting, theme library, sounds, the flow through the screens),
 // and each screen passes them on.
-// The state keeps its long-standing names as accessors onto the two owners.
+// The state keeps its long-standing names as accessors onto the two owners. Sounds and the
+// audio settings go through the media stack of the late parts: asked for before those are
+// loaded, they are carried out once they are.
 class AppDelegate : public QObject,
                     public platform::ApplicationDelegate,
                     public platform::ShareClientDelegate,
@@ -40,9 +40,10 @@ class AppDelegate : public QObject,
 {
     Q_OBJECT
 public:
-    // screens: what the launch shows; flow: how the greeting's screens open one another. Both
-    // are the launcher's, and outlive the delegate.
-    AppDelegate(LaunchScreens &screens, GreetingFlow &flow, QObject *parent = nullptr);
+    // screens: what the launch shows; flow: how the greeting's screens open one another;
+    // lateParts: the media stack (and the screens behind the flow) once loaded. All are the
+    // launcher's, and outlive the delegate.
+    AppDelegate(LaunchScreens &screens, GreetingFlow &flow, LateParts &lateParts, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // The application's delegate, for the platform's hand-overs only (opened URLs, lifecycle).
@@ -55,7 +56,7 @@ public:
     MainMenu *viewController = nullptr;
     platform::ui::NavigationController *navController = nullptr;
     SplashViewController *splashViewController = nullptr;
-    std::unique_ptr<platform::AudioPlayer> avaPlayer; // the last interface sound started
+    std::unique_ptr<PlayingSound> avaPlayer; // the last interface sound started
 
     // --- the greeting --------------------------------------------------------------------------
     qint32 &nThemeIndex() { return m_greeting.nThemeIndex; }
@@ -107,6 +108,9 @@ public:
 private:
     LaunchScreens &m_screens;
     GreetingFlow &m_flow;
+    LateParts &m_lateParts;
+    QString m_soundWaiting;           // asked for before the media stack was there
+    bool m_audioSettingsWaiting = false;
     Greeting m_greeting;
     ThemeLibrary m_library;
 };

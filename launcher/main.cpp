@@ -1,7 +1,10 @@
 #include "app/AppDelegate.h"
+#include "app/LateFlow.h"
+#include "launcher/AfterFirstPaint.h"
 #include "launcher/CommandLine.h"
 #include "launcher/DisplayScale.h"
-#include "launcher/wiring/GreetingScreenFactory.h"
+#include "launcher/ExitPoint.h"
+#include "launcher/LatePartsLoader.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/ApplicationInstance.h"
 #include "platform/foundation/Bundle.h"
@@ -49,6 +52,7 @@ int runMiravelt(int argc, char *argv[])
     // Before the window is made: it is drawn at this size from the start.
     platform::ui::WindowScale::setFactor(
         options.scale.value_or(DisplayScale::neededFit(platform::DeviceFacts::current().screenPoints()).value_or(1.0)));
+    platform::Bundle::setPixelsPerPoint(platform::ui::WindowScale::factor() * application->devicePixelRatio());
 
     if (!options.home.isEmpty())
         platform::HomeDirectory::setPath(options.home);
@@ -93,11 +97,15 @@ int runMiravelt(int argc, char *argv[])
         std::fflush(stdout);
     }
 
-    LaunchScreenFactory screens;
-    GreetingScreenFactory flow;
-    AppDelegate delegate(screens, flow);
+    // The media stack and the greeting's screens are loaded once the window is on screen.
+    LatePartsLoader &lateParts = *new LatePartsLoader;
+    LaunchScreenFactory screens(lateParts);
+    LateFlow flow(lateParts);
+    AppDelegate delegate(screens, flow, lateParts);
     platform::Application::shared().setDelegate(&delegate);
     platform::Application::shared().launch();
+    ExitPoint::watch(dynamic_cast<QWidget *>(delegate.viewController), lateParts);
+    AfterFirstPaint::call(delegate.window, [&lateParts] { lateParts.load(); });
     QObject::connect(&instance, &platform::ApplicationInstance::urlReceived, &instance,
                      [](const QUrl &url) { platform::Application::shared().openURL(url); });
     QObject::connect(&instance, &platform::ApplicationInstance::activationRequested, &instance, [&delegate] {

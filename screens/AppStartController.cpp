@@ -21,16 +21,17 @@ void AppStartController::loadView()
 {
     Ui::AppStartController layout;
     layout.setupUi(this);
+    setStyleSheet(platform::Bundle::styleSheetForScale(styleSheet()));
     gotoMainViewBtn = layout.gotoMainViewBtn;
     imageView = layout.imageView;
     pageScroll = layout.pageScroll;
     pageControl = layout.pageControl;
 
-    imageView->setImage(QImage(platform::Bundle::pathForResource(QStringLiteral("intro_cover.png"))));
+    imageView->setImage(QImage(platform::Bundle::pathForPicture(QStringLiteral("intro_cover.png"))));
     for (int page = 1; page <= kPageCount; ++page) {
         auto *view = new platform::ui::ImageView(pageScroll->contentWidget());
         view->setObjectName(QStringLiteral("introPage%1").arg(page));
-        view->setImage(QImage(platform::Bundle::pathForResource(QStringLiteral("intro_page_%1.png").arg(page))));
+        view->setImage(QImage(platform::Bundle::pathForPicture(QStringLiteral("intro_page_%1.png").arg(page))));
         m_pages.append(view);
     }
     connect(gotoMainViewBtn, &QPushButton::clicked, this, [this] { gotoMainView(gotoMainViewBtn); });

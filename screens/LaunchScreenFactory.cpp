@@ -20,7 +20,7 @@ platform::ui::Window *LaunchScreenFactory::makeWindow(const QSize &screenPoints)
 
 MainMenu *LaunchScreenFactory::makeMainMenu(const QString &layoutName, const AppServices &services)
 {
-    m_menu = new ViewController(layoutName, services);
+    m_menu = new ViewController(layoutName, services, m_lateParts);
     return m_menu;
 }
 
@@ -47,7 +47,7 @@ SplashViewController *LaunchScreenFactory::showSplash(const QString &pictureName
 {
     m_splash = new SplashViewController();
     m_splash->loadViewIfNeeded();
-    const QString picture = platform::Bundle::pathForResource(pictureName);
+    const QString picture = platform::Bundle::pathForPicture(pictureName);
     if (!picture.isEmpty())
         m_splash->imageView->setImage(QImage(picture));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LateParts.h"
 #include "app/LaunchScreens.h"
 
 #include <QPointer>
@@ -15,6 +16,9 @@ class Screen;
 class LaunchScreenFactory : public LaunchScreens
 {
 public:
+    // The main menu makes the greeting's first screen from the late parts.
+    explicit LaunchScreenFactory(LateParts &lateParts) : m_lateParts(lateParts) {}
+
     platform::ui::Window *makeWindow(const QSize &screenPoints) override;
     MainMenu *makeMainMenu(const QString &layoutName, const AppServices &services) override;
     platform::ui::NavigationController *makeNavigationStack(MainMenu *root) override;
@@ -26,6 +30,7 @@ public:
     void showAlert(const QString &title, const QString &message) override;
 
 private:
+    LateParts &m_lateParts;
     QPointer<platform::ui::Window> m_window;
     QPointer<ViewController> m_menu;
     QPointer<platform::ui::NavigationController> m_navigation;

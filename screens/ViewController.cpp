@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <utility>
+
 MailViewController::MailViewController(QWidget *parent) : Screen(parent)
 {
     setObjectName(QStringLiteral("MailViewController"));
@@ -30,8 +32,9 @@ void MailViewController::viewDidLoad()
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
 }
 
-ViewController::ViewController(const QString &layoutName, const AppServices &services, QWidget *parent)
-    : Screen(parent), m_layoutName(layoutName), m_services(services)
+ViewController::ViewController(const QString &layoutName, const AppServices &services, LateParts &lateParts,
+                               QWidget *parent)
+    : Screen(parent), m_layoutName(layoutName), m_services(services), m_lateParts(lateParts)
 {
     setObjectName(QStringLiteral("ViewController"));
 }
@@ -53,6 +56,7 @@ void ViewController::loadView()
         Ui::ViewController_iPhone layout;
         layout.setupUi(this);
     }
+    setStyleSheet(platform::Bundle::styleSheetForScale(styleSheet()));
     startBtn = findChild<QPushButton *>(QStringLiteral("startBtn"));
     myDesignBtn = findChild<QPushButton *>(QStringLiteral("myDesignBtn"));
     aboutBtn = findChild<QPushButton *>(QStringLiteral("aboutBtn"));
@@ -70,8 +74,7 @@ void ViewController::viewDidLoad()
 {
     versonCheckBox();
 
-    themeViewController = m_services.flow.makeThemeBrowser(m_services);
-    themeViewController->setKeptByCreator(true);
+    m_lateParts.whenLoaded(this, [this] { makeThemeBrowser(); });
 
     infoViewController = new InfoViewController(m_services.sounds);
     infoViewController->setKeptByCreator(true);
@@ -91,11 +94,36 @@ void ViewController::versonCheckBox()
     checkVersionController->checkVersion();
 }
 
+void ViewController::makeThemeBrowser()
+{
+    if (m_lateParts.failure().isEmpty()) {
+        themeViewController = m_services.flow.makeThemeBrowser(m_services);
+        themeViewController->setKeptByCreator(true);
+    } else {
+        platform::devLog(QStringLiteral("无法载入制作祝福视频的部分：%1").arg(m_lateParts.failure()));
+    }
+    if (std::exchange(m_startWaiting, false))
+        pushThemeBrowser();
+}
+
 void ViewController::startAction(QObject *)
 {
     InterfaceSounds::playPageSwitch(m_services.sounds);
     m_services.greeting.emptyForNewGreeting();
-    if (themeViewController && navigationController())
+    if (themeViewController || !m_lateParts.failure().isEmpty())
+        pushThemeBrowser();
+    else
+        m_startWaiting = true; // makeThemeBrowser() pushes it
+}
+
+void ViewController::pushThemeBrowser()
+{
+    if (!themeViewController) {
+        const QString message = tr("无法开始制作：程序的一部分没有装好，请重新安装Miravelt。");
+        platform::ui::AlertView::showAlert(QCoreApplication::translate("Miravelt", "提示信息"), message);
+        return;
+    }
+    if (navigationController() && navigationController()->topViewController() == this)
         navigationController()->pushViewController(themeViewController, true);
 }
 

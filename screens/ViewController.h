@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/LateParts.h"
 #include "app/LaunchScreens.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/MailComposeController.h"
@@ -23,7 +24,9 @@ protected:
 };
 
 // The main menu: root of the navigation stack. It starts every greeting, and hands the services
-// it was made with to the screens it opens (the theme browser through the flow).
+// it was made with to the screens it opens (the theme browser through the flow). The theme
+// browser comes with the late parts: the menu makes it once they are loaded, and a start
+// pressed before then opens it when they are.
 class ViewController : public platform::ui::Screen,
                        public MainMenu,
                        public platform::ui::ImagePickerDelegate,
@@ -32,7 +35,8 @@ class ViewController : public platform::ui::Screen,
     Q_OBJECT
 public:
     // layoutName: "ViewController_iPhone" or "ViewController_iPad".
-    ViewController(const QString &layoutName, const AppServices &services, QWidget *parent = nullptr);
+    ViewController(const QString &layoutName, const AppServices &services, LateParts &lateParts,
+                   QWidget *parent = nullptr);
     ~ViewController() override;
 
     QString layoutName() const { return m_layoutName; }
@@ -65,6 +69,11 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void makeThemeBrowser();
+    void pushThemeBrowser();
+
     QString m_layoutName;
     AppServices m_services;
+    LateParts &m_lateParts;
+    bool m_startWaiting = false; // start pressed while the late parts were loading
 };

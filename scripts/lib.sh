@@ -83,3 +83,24 @@ printf 'to %s:\n%s\n' "\$to" "\$body" >"$record"
 EOF
   chmod +x "$bin/kdeconnect-cli"
 }
+
+# install_mail_stand_in BIN_DIR RECORD: an xdg-email for demo runs, to be put first on PATH.
+# It writes the mail it is handed (the subject, then the body) to RECORD instead of opening a
+# mail program.
+install_mail_stand_in() {
+  local bin="$1" record="$2"
+  mkdir -p "$bin"
+  cat >"$bin/xdg-email" <<EOF
+#!/bin/sh
+subject="" body=""
+while [ \$# -gt 0 ]; do
+  case "\$1" in
+    --subject) subject="\$2"; shift 2 ;;
+    --body) body="\$2"; shift 2 ;;
+    *) shift ;;
+  esac
+done
+printf 'subject: %s\n%s\n' "\$subject" "\$body" >"$record"
+EOF
+  chmod +x "$bin/xdg-email"
+}

@@ -26,9 +26,12 @@ platform::SendMessageRequest MessengerShare::videoMessage(const QString &finalVi
 
 MessengerShare::Outcome MessengerShare::sendVideoContent(const QString &finalVideoName,
                                                          const std::optional<QString> &shareVideoURL,
-                                                         platform::ShareClient &client)
+                                                         const std::optional<QString> &messengerEntry,
+                                                         platform::ProgramLaunch **launch, platform::ShareClient &client)
 {
-    if (!client.isInstalled() || !client.supportsShareApi())
+    if (launch)
+        *launch = nullptr;
+    if (!messengerEntry)
         return Outcome::NotInstalled;
     devLog(shareVideoURL.value_or(QStringLiteral("(null)")));
     if (finalVideoName.isEmpty()) {
@@ -37,7 +40,12 @@ MessengerShare::Outcome MessengerShare::sendVideoContent(const QString &finalVid
     }
     const platform::SendMessageRequest request = videoMessage(finalVideoName);
     devLog(QStringLiteral("video_url = %1").arg(request.message.mediaObject->videoUrl));
-    return client.sendReq(request) ? Outcome::Sent : Outcome::HandOverFailed;
+    platform::ProgramLaunch *started = client.sendReq(request, *messengerEntry);
+    if (!started)
+        return Outcome::HandOverFailed;
+    if (launch)
+        *launch = started;
+    return Outcome::Started;
 }
 
 bool MessengerShare::openStorePage()

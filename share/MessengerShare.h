@@ -6,16 +6,20 @@
 
 #include <optional>
 
+namespace platform {
+class ProgramLaunch;
+}
+
 // The messenger channel: a video message whose media is the video's page (the long URL, not
 // the short link), handed to the messenger through the share client.
 class MessengerShare
 {
 public:
     enum class Outcome {
-        Sent,          // the messenger's program has the message
+        Started,       // the messenger's program is starting: *launch reports whether it took the message
         NotInstalled,  // show ShareTexts::messengerMissing() with its two buttons
         NoVideoName,   // nothing to point to (logged "finalVideoName == nil")
-        HandOverFailed // the messenger's program could not be started (logged)
+        HandOverFailed // nothing could be handed over (no messenger id registered; logged)
     };
 
     static QString title() { return QStringLiteral("Miravelt！"); }
@@ -28,7 +32,10 @@ public:
     // the video page; scene 0 (a chat with a contact chosen in the messenger).
     static platform::SendMessageRequest videoMessage(const QString &finalVideoName);
 
+    // messengerEntry: the program registered for the messenger's scheme, none when there is
+    // none (DesktopRoutes). With Started, *launch is the hand-over under way.
     static Outcome sendVideoContent(const QString &finalVideoName, const std::optional<QString> &shareVideoURL,
+                                    const std::optional<QString> &messengerEntry, platform::ProgramLaunch **launch,
                                     platform::ShareClient &client = platform::ShareClient::shared());
 
     // The messenger's page in the store (the wechat-store-url setting), for "免费下载微信".

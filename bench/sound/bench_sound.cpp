@@ -5,6 +5,7 @@
 // milliseconds. Run it with and without a sound server (PULSE_SERVER=unix:/nowhere).
 #include "app/AppDelegate.h"
 #include "app/InterfaceSounds.h"
+#include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/media/AudioEngine.h"
 #include "platform/media/AudioPlayer.h"
@@ -29,7 +30,8 @@ int main(int argc, char *argv[])
     platform::HomeDirectory::setPath(home.path());
     NoScreens screens;
     NoFlow flow;
-    AppDelegate delegate(screens, flow);
+    LinkedLateParts lateParts;
+    AppDelegate delegate(screens, flow, lateParts);
     const QString sound = InterfaceSounds::pageSwitch();
 
     QElapsedTimer clock;

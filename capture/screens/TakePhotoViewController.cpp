@@ -13,7 +13,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CapturePreviewView.h"
+#include "platform/ui/media/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticePanel.h"

@@ -28,6 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr double kDesignHeight = 480.0; // the layout's page, a short phone's screen
+
 void describe(QWidget *control, const QString &name, const QString &description)
 {
     control->setAccessibleName(name);
@@ -91,6 +94,16 @@ void DIYViewController::loadView()
     m_page = platform::ui::DesignPage::forCurrentDevice();
     backgroundImageView->setGeometry(QRect(QPoint(), m_page.size().toSize()));
     m_page.applyToDesigned(this);
+    // The layout is drawn for a 480-point phone. On a taller one the panels go to the bottom
+    // of the screen, as on the short phone, and the picture with its tabs to the middle of
+    // the room above them, rather than leaving the extra height as one empty band below.
+    const double extra = std::max(0.0, m_page.size().height() - kDesignHeight);
+    m_stage = m_page.shiftedDown(extra / 2);
+    m_panels = m_page.shiftedDown(extra);
+    const QPoint stageShift = (m_stage.origin() - m_page.origin()).toPoint();
+    for (QWidget *part : std::initializer_list<QWidget *>{headImageView, frameImageView, accessoriesImageView, musicTabBtn,
+                                                          recordTabBtn, accessoriesTabBtn, previewTabBtn, actIndicator})
+        part->move(part->pos() + stageShift);
     m_homeCorner = accessoriesImageView->geometry().topLeft();
 
     backgroundImageView->setImage(platform::Bundle::picture("composer_background.png"));
@@ -192,10 +205,10 @@ void DIYViewController::viewDidLoad()
     loadHeadGifAnimation();
     loadFrameGifAnimation();
 
-    m_page.place(musicView, QRectF(0, 416, 320, 57));
-    m_page.place(recordView, QRectF(8, 416, 305, 57));
-    m_page.place(accessoriesView, QRectF(0, 416, 320, 57));
-    m_page.place(preView, QRectF(8, 416, 305, 57));
+    m_panels.place(musicView, QRectF(0, 416, 320, 57));
+    m_panels.place(recordView, QRectF(8, 416, 305, 57));
+    m_panels.place(accessoriesView, QRectF(0, 416, 320, 57));
+    m_panels.place(preView, QRectF(8, 416, 305, 57));
 
     initAccessoryToolBar();
     initMusicToolBar();
@@ -211,8 +224,8 @@ void DIYViewController::viewWillAppear(bool)
 void DIYViewController::initAudioSession()
 {
     m_voice->initAudioSession();
-    waveView = new WaveView(QPointF(25, 150), m_page.scale(), this);
-    waveView->move(waveView->pos() + m_page.origin().toPoint());
+    waveView = new WaveView(QPointF(25, 150), m_stage.scale(), this);
+    waveView->move(waveView->pos() + m_stage.origin().toPoint());
     waveView->show();
     waveView->raise();
 }
@@ -487,13 +500,13 @@ std::optional<AccessoryPlacement> DIYViewController::accessoryPlacement() const
     const double s = m_page.scale();
     const QTransform t = accessoriesImageView->transform();
     AccessoryPlacement placement;
-    placement.center = m_page.unmap(accessoriesImageView->center());
+    placement.center = m_stage.unmap(accessoriesImageView->center());
     placement.size = accessoriesImageView->boundsSize() / s;
     placement.transform = QTransform(t.m11(), t.m12(), t.m21(), t.m22(), t.dx() / s, t.dy() / s);
     return placement;
 }
 
-QRectF DIYViewController::frameViewRect() const { return m_page.unmap(QRectF(frameImageView->geometry())); }
+QRectF DIYViewController::frameViewRect() const { return m_stage.unmap(QRectF(frameImageView->geometry())); }
 
 // ---- music and voice -------------------------------------------------------------------------
 

@@ -76,7 +76,6 @@ public:
     ThemeFolders::FolderMap curMusicDict;
 
     VoiceAndMusic &voice() const { return *m_voice; }
-    const platform::ui::DesignPage &page() const { return m_page; }
     Tab currentTab() const { return m_tab; }
     platform::ui::RotationGestureRecognizer *rotationRecognizer() const { return m_rotation; }
     platform::ui::PinchGestureRecognizer *pinchRecognizer() const { return m_pinch; }
@@ -139,6 +138,10 @@ private:
 
     AppServices m_services;
     platform::ui::DesignPage m_page;
+    // The picture with its tabs, and the panels under it, on m_page; on a phone taller than
+    // the design they are drawn lower (see viewDidLoad).
+    platform::ui::DesignPage m_stage;
+    platform::ui::DesignPage m_panels;
     std::unique_ptr<VoiceAndMusic> m_voice;
     platform::ui::RotationGestureRecognizer *m_rotation = nullptr;
     platform::ui::PinchGestureRecognizer *m_pinch = nullptr;

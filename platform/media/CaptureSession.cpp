@@ -84,8 +84,10 @@ void CaptureSession::connectSource()
     m_refusedSmall = false;
     // Direct: frames are handed on on the thread the source delivers them on.
     connect(&m_input->source(), &FrameSource::frameArrived, this, &CaptureSession::deliver, Qt::DirectConnection);
+    m_delivered = false;
     connect(&m_input->source(), &FrameSource::failed, this, [this](const QString &reason) {
-        emit failed(failureOfInput(CaptureFailure::Kind::Stopped, reason));
+        // A device that never gave a picture could not be opened; one that did has stopped.
+        emit failed(failureOfInput(m_delivered ? CaptureFailure::Kind::Stopped : CaptureFailure::Kind::CannotOpen, reason));
     });
 }
 
@@ -134,6 +136,7 @@ void CaptureSession::deliver(const QVideoFrame &frame, qint64 timestampUs)
 {
     if (!m_running)
         return; // a frame the backend still had in hand when it was stopped
+    m_delivered = true;
     if (frame.width() < kMinimumPictureSize.width() || frame.height() < kMinimumPictureSize.height()) {
         refuseSmallPicture(frame.size());
         return;

@@ -49,8 +49,8 @@ public:
 signals:
     // The live picture changed; on the main thread.
     void previewFrameChanged();
-    // The input gives no picture any more (its device failed, or its pictures are too small);
-    // on the main thread, once per failure.
+    // The input gives no picture (its device could not be opened or failed, or its pictures
+    // are too small); on the main thread, once per failure.
     void failed(const platform::CaptureFailure &failure);
 
 private:
@@ -65,6 +65,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<quint64> m_inputGeneration{0}; // a report about an input that has gone is dropped
     std::atomic<bool> m_refusedSmall{false};
+    std::atomic<bool> m_delivered{false}; // the input has given a frame
 
     mutable std::mutex m_frameMutex; // the outputs list and the preview, read on the delivering thread
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> m_deliveryOutputs;

@@ -1,5 +1,6 @@
 #include "platform/media/PhotoAlbum.h"
 
+#include "platform/foundation/FileCopy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
@@ -15,8 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -26,21 +25,6 @@ SerialQueue &albumQueue()
 {
     static SerialQueue queue(QStringLiteral("albumQueue"));
     return queue;
-}
-
-// Gives the finished temporary file its album name without ever replacing a file: rename
-// that refuses an existing target, or on file systems without it a hard link (which also
-// refuses) followed by removing the temporary name. errno tells EEXIST apart.
-bool moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 QString candidateName(const QFileInfo &source, int attempt)
@@ -80,29 +64,15 @@ QString PhotoAlbum::saveVideo(const QString &path, QString *error) const
     if (!QDir().mkpath(m_folder) || !QFileInfo(m_folder).isDir())
         return fail(QStringLiteral("the album folder %1 cannot be made").arg(m_folder));
 
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, input.errorString()));
-    QTemporaryFile output(QDir(m_folder).filePath(QStringLiteral(".%1.partial-XXXXXX").arg(source.fileName())));
-    if (!output.open())
-        return fail(QStringLiteral("the album cannot be written: %1").arg(output.errorString()));
-    QByteArray chunk;
-    while (!(chunk = input.read(1 << 20)).isEmpty()) {
-        if (output.write(chunk) != chunk.size())
-            return fail(QStringLiteral("the album cannot be written: %1").arg(output.errorString()));
-    }
-    if (input.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, input.errorString()));
-    if (!output.flush() || ::fsync(output.handle()) != 0)
-        return fail(QStringLiteral("the album cannot be written: %1").arg(output.errorString()));
-    output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                          QFileDevice::ReadOther);
+    const std::unique_ptr<QTemporaryFile> output = FileCopy::writeTemporaryCopy(path, m_folder, error);
+    if (!output)
+        return QString();
 
-    const QByteArray from = QFile::encodeName(output.fileName());
+    const QByteArray from = QFile::encodeName(output->fileName());
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString target = QDir(m_folder).filePath(candidateName(source, attempt));
-        if (moveWithoutReplacing(from, QFile::encodeName(target))) {
-            output.setAutoRemove(false);
+        if (FileCopy::moveWithoutReplacing(from, QFile::encodeName(target))) {
+            output->setAutoRemove(false);
             return target;
         }
         if (errno != EEXIST)

@@ -38,11 +38,6 @@ bool ShareClient::handleOpenURL(const QUrl &url, ShareClientDelegate *delegate)
     return true;
 }
 
-bool ShareClient::isInstalled() const
-{
-    return SchemeHandler::defaultEntryFor(messengerScheme()).has_value();
-}
-
 QString ShareClient::thumbnailPath()
 {
     return HomeDirectory::libraryCaches() + QStringLiteral("/share_thumb.png");
@@ -67,16 +62,11 @@ QString ShareClient::requestUrl(const SendMessageRequest &request, const QString
            QStringLiteral("/sendreq/?") + QString::fromLatin1(urlEncodedForm(fields));
 }
 
-bool ShareClient::sendReq(const SendMessageRequest &request)
+ProgramLaunch *ShareClient::sendReq(const SendMessageRequest &request, const QString &messengerEntry)
 {
     if (m_appId.isEmpty()) {
         devLog(QStringLiteral("share client: no application id registered"));
-        return false;
-    }
-    const std::optional<QString> entry = SchemeHandler::defaultEntryFor(messengerScheme());
-    if (!entry) {
-        devLog(QStringLiteral("share client: the messenger is not installed"));
-        return false;
+        return nullptr;
     }
 
     QString thumbUrl;
@@ -90,12 +80,7 @@ bool ShareClient::sendReq(const SendMessageRequest &request)
             devLog(QStringLiteral("share client: the thumbnail could not be written to %1").arg(path));
     }
 
-    QString error;
-    if (!SchemeHandler::launch(*entry, requestUrl(request, thumbUrl), &error)) {
-        devLog(QStringLiteral("share client: the messenger did not start: %1").arg(error));
-        return false;
-    }
-    return true;
+    return SchemeHandler::launch(messengerEntry, requestUrl(request, thumbUrl));
 }
 
 } // namespace platform

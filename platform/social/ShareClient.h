@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class ProgramLaunch;
+
 // What the messenger client hands back for an opened URL.
 class ShareClientDelegate
 {
@@ -57,10 +59,9 @@ public:
     // True when the URL was meant for this client; the delegate then gets the answer.
     bool handleOpenURL(const QUrl &url, ShareClientDelegate *delegate);
 
-    // A program is registered for the messenger's scheme. The desktop offers no way to ask a
-    // program which requests it understands, so a registered one is taken to support sharing.
-    bool isInstalled() const;
-    bool supportsShareApi() const { return isInstalled(); }
+    // The messenger is installed when a program is registered for its scheme (looked up by
+    // DesktopRoutes, handler(messengerScheme())). The desktop offers no way to ask a program
+    // which requests it understands, so a registered one is taken to support sharing.
 
     // The URL handed to the messenger, each value percent-encoded as in a form:
     //   weixin://app/APPID/sendreq/?scene=S&type=text&text=TEXT
@@ -72,9 +73,10 @@ public:
     // Where a media message's thumbnail is written for the messenger to read (below Library/Caches).
     static QString thumbnailPath();
 
-    // Writes the thumbnail and hands the request to the messenger's program. False when no app id
-    // is registered, the messenger is missing or its program could not be started.
-    bool sendReq(const SendMessageRequest &request);
+    // Writes the thumbnail and hands the request to the messenger's program (its desktop
+    // entry); the launch reports whether the program took it. Null when no app id is
+    // registered: nothing is started then.
+    ProgramLaunch *sendReq(const SendMessageRequest &request, const QString &messengerEntry);
 
 private:
     QString m_appId;

@@ -3,21 +3,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
 
-class QProcess;
-class QTimer;
-
 namespace platform {
+
+class ProgramQuery;
+class ProgramLaunch;
 
 // Sends a text message through what the desktop has for it, in this order:
 //  1. a phone paired through KDE Connect: "kdeconnect-cli --send-sms MESSAGE --destination NUMBER
 //     -d DEVICE" with the first device "kdeconnect-cli --list-available --id-only" lists;
 //  2. the program registered for the "sms:" scheme, started with "sms:NUMBER?body=TEXT".
-// Every value reaches the program as an argument of its own, never through a shell.
+// Which one there is, is looked up beforehand (DesktopRoutes) and handed to send(). Every
+// value reaches the program as an argument of its own, never through a shell, and nothing
+// waits for a program: the result comes through the completion.
 class TextMessageSender : public QObject
 {
     Q_OBJECT
@@ -34,11 +35,7 @@ public:
     using Completion = std::function<void(Result result, const QString &detail)>;
 
     explicit TextMessageSender(QObject *parent = nullptr);
-    ~TextMessageSender() override; // a send still running is stopped without a report
-
-    // Looks the routes up now (each look-up is bounded to a few seconds).
-    static Choice choose();
-    static bool canSendText() { return choose().route != Route::None; }
+    ~TextMessageSender() override; // a send still running is let go without a report
 
     // A phone number as typed ("+86 138-0013-8000", "(010) 1234 5678") in the form the senders
     // take: an optional "+" and 3 to 20 digits. None for anything else.
@@ -46,24 +43,22 @@ public:
     // "sms:NUMBER?body=TEXT" with the body's UTF-8 bytes percent-encoded.
     static QString smsUrl(const QString &recipient, const QString &body);
 
-    // Hands the message over. done runs once on the main thread, after this call has returned:
-    // Sent once kdeconnect-cli finished without error or the sms: program was started. A
-    // recipient that is not a phone number, or a send while another runs, fails.
-    void send(const QString &recipient, const QString &body, Completion done);
-    bool isSending() const { return m_process != nullptr || m_pendingReport; }
+    // Hands the message over the route. done runs once on the main thread, after this call
+    // has returned: Sent once kdeconnect-cli finished without error, or the sms: program took
+    // the message (ProgramLaunch::opened). A recipient that is not a phone number, no route,
+    // or a send while another runs, fails.
+    void send(const Choice &route, const QString &recipient, const QString &body, Completion done);
+    bool isSending() const { return m_sending; }
 
     // How long kdeconnect-cli may take to hand a message to the phone.
     void setSendTimeoutMs(int ms) { m_sendTimeoutMs = ms; }
 
 private:
     void finish(Result result, const QString &detail);
-    void sendThroughPhone(const Choice &choice, const QString &recipient, const QString &body);
-    void stopProcess();
 
     Completion m_done;
-    QProcess *m_process = nullptr;
-    QTimer *m_timeout = nullptr;
-    bool m_pendingReport = false;
+    QPointer<ProgramQuery> m_query;
+    bool m_sending = false;
     int m_sendTimeoutMs = 30000;
 };
 

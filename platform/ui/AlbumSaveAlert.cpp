@@ -1,6 +1,7 @@
 #include "platform/ui/AlbumSaveAlert.h"
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Style.h"
 
 namespace platform::ui {
 
@@ -15,7 +16,7 @@ AlertView *showAlbumSaveAlert(bool saved)
     auto *alert = new AlertView(AlertView::defaultTitle(), albumSaveMessage(saved), nullptr,
                                 AlertView::defaultButtonTitle());
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setFixedSize(240, 140);
+    alert->setFixedSize(style::px(240), style::px(140));
     alert->show();
     return alert;
 }

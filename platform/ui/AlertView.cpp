@@ -18,10 +18,11 @@
 namespace platform::ui {
 
 namespace {
-constexpr int kPanelWidth = 270;
-constexpr int kWindowMargin = 20;
-constexpr int kCornerRadius = 14;
-constexpr int kShadowSpread = 14;
+// A phone's alert, drawn as much larger as the device draws phone-sized screens.
+int panelWidth() { return style::px(270); }
+int windowMargin() { return style::px(20); }
+int cornerRadius() { return style::px(14); }
+int shadowSpread() { return style::px(14); }
 } // namespace
 
 // The dimmed layer over the key window that holds the alert panel while it is on screen.
@@ -235,8 +236,8 @@ void AlertOverlay::relayout()
     if (!m_panel)
         return;
     AlertView *panel = m_panel;
-    const int available = std::max(1, width() - 2 * kWindowMargin);
-    int w = std::min(kPanelWidth, available);
+    const int available = std::max(1, width() - 2 * windowMargin());
+    int w = std::min(panelWidth(), available);
     if (panel->minimumWidth() == panel->maximumWidth())
         w = panel->minimumWidth(); // a fixed size set by the caller (the album alert is 240 x 140)
     w = std::max(w, panel->minimumWidth());
@@ -277,10 +278,11 @@ void AlertOverlay::paintEvent(QPaintEvent *)
     // A soft shadow: stacked, widening rounded rectangles, a little below the panel.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const QRectF panel = QRectF(m_panel->geometry()).translated(0, 4);
-    for (int i = kShadowSpread; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, 4));
-        p.drawRoundedRect(panel.adjusted(-i, -i, i, i), kCornerRadius + i, kCornerRadius + i);
+    const QRectF panel = QRectF(m_panel->geometry()).translated(0, style::px(4));
+    const int spread = shadowSpread(), radius = cornerRadius();
+    for (int i = spread; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, 4 * 14 / spread)); // as dark in all as a phone's
+        p.drawRoundedRect(panel.adjusted(-i, -i, i, i), radius + i, radius + i);
     }
 }
 
@@ -378,15 +380,15 @@ void AlertView::build()
     outer->setSpacing(0);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(18, 20, 18, 18);
-    body->setSpacing(6);
+    body->setContentsMargins(style::px(18), style::px(20), style::px(18), style::px(18));
+    body->setSpacing(style::px(6));
 
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, style::text());
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("alertTitle"));
-    m_title->setFont(style::font(17, true));
+    m_title->setFont(style::scaledFont(17, true));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setPalette(labelPalette);
@@ -395,7 +397,7 @@ void AlertView::build()
     labelPalette.setColor(QPalette::WindowText, style::secondaryText());
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("alertMessage"));
-    m_message->setFont(style::font(14));
+    m_message->setFont(style::scaledFont(14));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setPalette(labelPalette);
@@ -403,8 +405,8 @@ void AlertView::build()
     body->addWidget(m_message);
 
     m_content = new QVBoxLayout;
-    m_content->setContentsMargins(0, 6, 0, 0);
-    m_content->setSpacing(6);
+    m_content->setContentsMargins(0, style::px(6), 0, 0);
+    m_content->setSpacing(style::px(6));
     body->addLayout(m_content);
     outer->addLayout(body);
 
@@ -444,26 +446,30 @@ void AlertView::rebuildButtons()
         const int index = order.at(slot);
         auto *button = new QPushButton(titles.at(index), m_buttonBox);
         button->setObjectName(QStringLiteral("alertButton%1").arg(index));
-        button->setFont(style::font(17, index == cancelButtonIndex() && titles.size() > 1));
+        button->setFont(style::scaledFont(17, index == cancelButtonIndex() && titles.size() > 1));
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click leaves the focus where it was
         button->setAccessibleName(titles.at(index));
-        button->setMinimumHeight(44);
+        button->setMinimumHeight(style::px(44));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QString css = QStringLiteral("QPushButton { border: none; border-top: 1px solid %1; background: transparent;"
-                                     " color: %2; padding: 0 8px; }"
+        const int line = style::px(1);
+        QString css = QStringLiteral("QPushButton { border: none; border-top: %3px solid %1; background: transparent;"
+                                     " color: %2; padding: 0 %4px; }"
                                      "QPushButton:pressed { background: rgba(0, 0, 0, 20); }")
-                          .arg(hair, style::link().name());
+                          .arg(hair, style::link().name())
+                          .arg(line)
+                          .arg(style::px(8));
         const bool last = slot == order.size() - 1;
         if (row && slot == 1)
-            css += QStringLiteral("QPushButton { border-left: 1px solid %1; border-bottom-right-radius: %2px; }")
+            css += QStringLiteral("QPushButton { border-left: %3px solid %1; border-bottom-right-radius: %2px; }")
                        .arg(hair)
-                       .arg(kCornerRadius);
+                       .arg(cornerRadius())
+                       .arg(line);
         else if (row)
-            css += QStringLiteral("QPushButton { border-bottom-left-radius: %1px; }").arg(kCornerRadius);
+            css += QStringLiteral("QPushButton { border-bottom-left-radius: %1px; }").arg(cornerRadius());
         else if (last)
             css += QStringLiteral("QPushButton { border-bottom-left-radius: %1px; border-bottom-right-radius: %1px; }")
-                       .arg(kCornerRadius);
+                       .arg(cornerRadius());
         button->setStyleSheet(css);
         connect(button, &QPushButton::clicked, this, [this, index] { pressButton(index); });
         layout->addWidget(button);
@@ -606,7 +612,7 @@ void AlertView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 0, 22), 1.0));
     p.setBrush(QColor(0xFA, 0xFA, 0xFC));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius(), cornerRadius());
 }
 
 } // namespace platform::ui

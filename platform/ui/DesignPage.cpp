@@ -41,6 +41,13 @@ QRectF DesignPage::unmap(const QRectF &screenRect) const
 
 int DesignPage::length(double pagePoints) const { return int(std::lround(pagePoints * m_scale)); }
 
+DesignPage DesignPage::shiftedDown(double pagePoints) const
+{
+    DesignPage shifted = *this;
+    shifted.m_origin.ry() += std::round(pagePoints * m_scale);
+    return shifted;
+}
+
 void DesignPage::place(QWidget *widget, const QRectF &pageRect) const { widget->setGeometry(map(pageRect)); }
 
 void DesignPage::applyToDesigned(QWidget *root) const

@@ -36,6 +36,10 @@ public:
     QRectF unmap(const QRectF &screenRect) const;
     int length(double pagePoints) const;
 
+    // The same page with its content moved down by `pagePoints` (in the page's points): a part
+    // of a layout drawn lower on a taller screen keeps the design's coordinates.
+    DesignPage shiftedDown(double pagePoints) const;
+
     // Gives the widget a rectangle of the page.
     void place(QWidget *widget, const QRectF &pageRect) const;
     // Maps the geometry and the font of every widget below root that a layout file placed

@@ -1,17 +1,43 @@
 #include "platform/ui/InteractionEvents.h"
 
+#include "platform/ui/AlertView.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 namespace platform::ui {
 
 namespace {
 
+// Whether the input goes to the alert on screen (its panel or the overlay under it), which
+// keeps taking input: the upload alert's cancel button is pressed while the upload holds the
+// rest of the application still.
+bool reachesVisibleAlert(QObject *receiver)
+{
+    AlertView *alert = AlertView::visibleAlert();
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!alert || !widget)
+        return false;
+    return widget == alert || alert->isAncestorOf(widget) || widget == alert->parentWidget();
+}
+
 class InputSwallower : public QObject
 {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (!swallows(event))
+            return false;
+        // A window hands its input on to the control it is for, which is where it is judged.
+        if (receiver->isWindowType())
+            return false;
+        return !reachesVisibleAlert(receiver);
+    }
+
+private:
+    static bool swallows(const QEvent *event)
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

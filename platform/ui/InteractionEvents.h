@@ -3,8 +3,9 @@
 namespace platform::ui {
 
 // The whole application ignores the user's input while a task that must not be interrupted
-// runs (an upload): no mouse, touch, wheel or key event reaches a window until every begin
-// has its end. Main thread.
+// runs (an upload): no mouse, touch, wheel or key event reaches a control until every begin
+// has its end, except the alert on screen (AlertView::visibleAlert()), whose buttons still
+// work: the upload alert's cancel button stops the upload. Main thread.
 class InteractionEvents
 {
 public:

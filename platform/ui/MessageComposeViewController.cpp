@@ -1,7 +1,6 @@
 #include "platform/ui/MessageComposeViewController.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/social/TextMessageSender.h"
 #include "platform/ui/Style.h"
 
 #include <QBoxLayout>
@@ -20,11 +19,13 @@ QPushButton *barButton(const QString &text, const QString &name, bool bold, QWid
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFlat(true);
-    button->setFont(style::font(17, bold));
+    button->setFont(style::scaledFont(17, bold));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 10px; }"
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: %3px %4px; }"
                                          "QPushButton:disabled { color: %2; }")
-                              .arg(style::link().name(), style::hairline().name()));
+                              .arg(style::link().name(), style::hairline().name())
+                              .arg(style::px(6))
+                              .arg(style::px(10)));
     return button;
 }
 } // namespace
@@ -37,8 +38,6 @@ MessageComposeViewController::MessageComposeViewController(QWidget *parent)
 
 MessageComposeViewController::~MessageComposeViewController() = default;
 
-bool MessageComposeViewController::canSendText() { return TextMessageSender::canSendText(); }
-
 void MessageComposeViewController::loadView()
 {
     setObjectName(QStringLiteral("messageComposer"));
@@ -50,15 +49,17 @@ void MessageComposeViewController::loadView()
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("composerBar"));
-    bar->setStyleSheet(QStringLiteral("#composerBar { background: #F7F7F7; border-bottom: 1px solid %1; }")
-                           .arg(style::hairline().name()));
+    // A phone's sheet, drawn as much larger as the device draws phone-sized screens.
+    bar->setStyleSheet(QStringLiteral("#composerBar { background: #F7F7F7; border-bottom: %2px solid %1; }")
+                           .arg(style::hairline().name())
+                           .arg(style::px(1)));
     auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 6, 6, 6);
+    barLayout->setContentsMargins(style::px(6), style::px(6), style::px(6), style::px(6));
     m_cancel = barButton(tr("取消"), QStringLiteral("cancelButton"), false, bar);
     m_cancel->setAccessibleName(tr("取消"));
     m_cancel->setAccessibleDescription(tr("不发送短信，关闭这一页"));
     auto *title = new QLabel(tr("新信息"), bar);
-    title->setFont(style::font(17, true));
+    title->setFont(style::scaledFont(17, true));
     title->setAlignment(Qt::AlignCenter);
     m_send = barButton(tr("发送"), QStringLiteral("sendButton"), true, bar);
     m_send->setAccessibleName(tr("发送"));
@@ -70,15 +71,16 @@ void MessageComposeViewController::loadView()
 
     auto *recipientRow = new QWidget(this);
     recipientRow->setObjectName(QStringLiteral("recipientRow"));
-    recipientRow->setStyleSheet(QStringLiteral("#recipientRow { border-bottom: 1px solid %1; }").arg(style::hairline().name()));
+    recipientRow->setStyleSheet(
+        QStringLiteral("#recipientRow { border-bottom: %2px solid %1; }").arg(style::hairline().name()).arg(style::px(1)));
     auto *rowLayout = new QHBoxLayout(recipientRow);
-    rowLayout->setContentsMargins(12, 8, 12, 8);
+    rowLayout->setContentsMargins(style::px(12), style::px(8), style::px(12), style::px(8));
     auto *to = new QLabel(tr("收件人："), recipientRow);
-    to->setFont(style::font(15));
+    to->setFont(style::scaledFont(15));
     to->setStyleSheet(QStringLiteral("color: %1;").arg(style::secondaryText().name()));
     m_recipient = new QLineEdit(recipientRow);
     m_recipient->setObjectName(QStringLiteral("recipientField"));
-    m_recipient->setFont(style::font(15));
+    m_recipient->setFont(style::scaledFont(15));
     m_recipient->setPlaceholderText(tr("手机号码"));
     m_recipient->setAccessibleName(tr("收件人的手机号码"));
     m_recipient->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -90,18 +92,18 @@ void MessageComposeViewController::loadView()
     m_body = new QPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("bodyField"));
     m_body->setAccessibleName(tr("短信内容"));
-    m_body->setFont(style::font(15));
+    m_body->setFont(style::scaledFont(15));
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: white; }").arg(style::text().name()));
-    m_body->document()->setDocumentMargin(10);
+    m_body->document()->setDocumentMargin(style::px(10));
     m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_body, 1);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
-    m_status->setFont(style::font(13));
+    m_status->setFont(style::scaledFont(13));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setStyleSheet(QStringLiteral("color: %1; padding: 6px;").arg(style::accent().name()));
+    m_status->setStyleSheet(QStringLiteral("color: %1; padding: %2px;").arg(style::accent().name()).arg(style::px(6)));
     layout->addWidget(m_status);
 
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
@@ -141,7 +143,7 @@ void MessageComposeViewController::send()
     }
     setBusy(true);
     QPointer<MessageComposeViewController> self = this;
-    m_sender->send(*number, body(), [self](TextMessageSender::Result result, const QString &) {
+    m_sender->send(m_route, *number, body(), [self](TextMessageSender::Result result, const QString &) {
         if (!self)
             return;
         self->setBusy(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/GuardedPointer.h"
+#include "platform/social/TextMessageSender.h"
 #include "platform/ui/Screen.h"
 
 #include <QString>
@@ -10,10 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-
-namespace platform {
-class TextMessageSender;
-}
 
 namespace platform::ui {
 
@@ -27,8 +24,8 @@ public:
 };
 
 // The text-message sheet: a recipient, the body and Send / Cancel. Send hands the message to
-// the desktop's text-message sender (a paired phone or the sms: program, TextMessageSender);
-// the delegate hears the result. Present it with Screen::presentScreen; after dismissal the
+// the desktop's text-message sender over the route given (a paired phone or the sms: program,
+// as DesktopRoutes found it); the delegate hears the result. Present it with Screen::presentScreen; after dismissal the
 // presenter deletes it.
 //
 // Controls (object names): "recipientField", "bodyField", "sendButton", "cancelButton",
@@ -42,10 +39,8 @@ public:
     explicit MessageComposeViewController(QWidget *parent = nullptr);
     ~MessageComposeViewController() override;
 
-    // The desktop has a way to send text messages now.
-    static bool canSendText();
-
     void setMessageComposeDelegate(MessageComposeDelegate *delegate) { m_delegate = delegate; }
+    void setTextRoute(const TextMessageSender::Choice &route) { m_route = route; }
     void setBody(const QString &body);
     QString body() const;
     void setRecipients(const QStringList &recipients);
@@ -65,6 +60,7 @@ private:
 
     GuardedPointer<MessageComposeDelegate> m_delegate;
     TextMessageSender *m_sender = nullptr;
+    TextMessageSender::Choice m_route;
     QLineEdit *m_recipient = nullptr;
     QPlainTextEdit *m_body = nullptr;
     QPushButton *m_send = nullptr;

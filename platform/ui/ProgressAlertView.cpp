@@ -31,13 +31,14 @@ void ProgressAlertView::buildProgress()
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
-    m_bar->setFixedHeight(8);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
-                                        "QProgressBar::chunk { border-radius: 4px; background: %2; }")
-                             .arg(style::track().name(), style::accent().name()));
+    m_bar->setFixedHeight(style::px(8));
+    m_bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: %3px; background: %1; }"
+                                        "QProgressBar::chunk { border-radius: %3px; background: %2; }")
+                             .arg(style::track().name(), style::accent().name())
+                             .arg(style::px(4)));
     m_label = new QLabel(QStringLiteral("0%"), this);
     m_label->setObjectName(QStringLiteral("alertPercent"));
-    m_label->setFont(style::font(14, true));
+    m_label->setFont(style::scaledFont(14, true));
     m_label->setAlignment(Qt::AlignCenter);
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, style::secondaryText());

@@ -12,13 +12,14 @@
 namespace platform::ui {
 
 namespace {
-constexpr int kMargin = 20;       // inside the panel, round its content
-constexpr int kPadding = 4;       // between indicator and label
-constexpr int kIndicator = 37;    // spinner and progress circle
-constexpr int kCornerRadius = 10;
+// A phone's lengths, drawn as much larger as the device draws phone-sized screens.
+int margin() { return style::px(20); }    // inside the panel, round its content
+int padding() { return style::px(4); }    // between indicator and label
+int indicator() { return style::px(37); } // spinner and progress circle
+int cornerRadius() { return style::px(10); }
 constexpr double kPanelOpacity = 0.8;
 
-QFont labelFont() { return style::font(16, true); }
+QFont labelFont() { return style::scaledFont(16, true); }
 } // namespace
 
 ProgressHUD::ProgressHUD(QWidget *view) : QWidget(view)
@@ -28,7 +29,7 @@ ProgressHUD::ProgressHUD(QWidget *view) : QWidget(view)
     setFocusPolicy(Qt::StrongFocus);
     m_spinner = new BusyIndicator(this);
     m_spinner->setObjectName(QStringLiteral("progressHUDSpinner"));
-    m_spinner->resize(kIndicator, kIndicator);
+    m_spinner->resize(indicator(), indicator());
     if (view) {
         setGeometry(view->rect());
         view->installEventFilter(this);
@@ -175,10 +176,11 @@ QSize ProgressHUD::indicatorSize() const
     switch (m_shown.mode) {
     case Mode::Indeterminate:
     case Mode::Determinate:
-        return {kIndicator, kIndicator};
+        return {indicator(), indicator()};
     case Mode::CustomView:
         // A picture made for a denser screen (device pixel ratio 2) shows at its size in points.
-        return m_shown.customView.isNull() ? QSize(0, 0) : m_shown.customView.deviceIndependentSize().toSize();
+        return m_shown.customView.isNull() ? QSize(0, 0)
+                                           : (m_shown.customView.deviceIndependentSize() * style::interfaceScale()).toSize();
     case Mode::Text:
         return {0, 0};
     }
@@ -188,7 +190,7 @@ QSize ProgressHUD::indicatorSize() const
 QRect ProgressHUD::indicatorRectIn(const QRect &panel) const
 {
     const QSize indicator = indicatorSize();
-    const int label = m_shown.labelText.isEmpty() ? 0 : QFontMetrics(labelFont()).height() + kPadding;
+    const int label = m_shown.labelText.isEmpty() ? 0 : QFontMetrics(labelFont()).height() + padding();
     return QRect(panel.center().x() + 1 - indicator.width() / 2,
                  panel.top() + (panel.height() - indicator.height() - label) / 2, indicator.width(),
                  indicator.height());
@@ -198,15 +200,16 @@ QRect ProgressHUD::panelRect() const
 {
     const QSize indicator = indicatorSize();
     const QFontMetrics metrics(labelFont());
-    const int available = std::max(0, width() - 4 * kMargin);
+    const int available = std::max(0, width() - 4 * margin());
     const QString label = metrics.elidedText(m_shown.labelText, Qt::ElideRight, available);
     const QSize text = label.isEmpty() ? QSize(0, 0) : QSize(metrics.horizontalAdvance(label), metrics.height());
-    int w = std::max(indicator.width(), text.width()) + 2 * kMargin;
-    int h = indicator.height() + text.height() + 2 * kMargin;
+    int w = std::max(indicator.width(), text.width()) + 2 * margin();
+    int h = indicator.height() + text.height() + 2 * margin();
     if (indicator.height() > 0 && text.height() > 0)
-        h += kPadding;
-    w = std::min(std::max(w, m_minSize.width()), std::max(width(), 1));
-    h = std::min(std::max(h, m_minSize.height()), std::max(height(), 1));
+        h += padding();
+    const QSize least = (QSizeF(m_minSize) * style::interfaceScale()).toSize(); // given for a phone
+    w = std::min(std::max(w, least.width()), std::max(width(), 1));
+    h = std::min(std::max(h, least.height()), std::max(height(), 1));
     return QRect((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
@@ -223,20 +226,21 @@ void ProgressHUD::paintEvent(QPaintEvent *)
     }
     const QRect panel = panelRect();
     QPainterPath path;
-    path.addRoundedRect(panel, kCornerRadius, kCornerRadius);
+    path.addRoundedRect(panel, cornerRadius(), cornerRadius());
     p.fillPath(path, QColor(0, 0, 0, int(255 * kPanelOpacity)));
 
     const QSize indicator = indicatorSize();
     const QRect indicatorRect = indicatorRectIn(panel);
     if (m_shown.mode == Mode::Determinate) {
         // A white ring with a pie filling clockwise from the top.
-        const QRectF circle = QRectF(indicatorRect).adjusted(1, 1, -1, -1);
-        p.setPen(QPen(Qt::white, 2));
+        const double unit = style::interfaceScale();
+        const QRectF circle = QRectF(indicatorRect).adjusted(unit, unit, -unit, -unit);
+        p.setPen(QPen(Qt::white, 2 * unit));
         p.setBrush(QColor(255, 255, 255, 25));
         p.drawEllipse(circle);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        const QRectF pie = circle.adjusted(3, 3, -3, -3);
+        const QRectF pie = circle.adjusted(3 * unit, 3 * unit, -3 * unit, -3 * unit);
         p.drawPie(pie, 90 * 16, -int(m_shown.progress * 360 * 16));
     } else if (m_shown.mode == Mode::CustomView && !m_shown.customView.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -246,8 +250,8 @@ void ProgressHUD::paintEvent(QPaintEvent *)
         p.setFont(labelFont());
         p.setPen(Qt::white);
         const QFontMetrics metrics(labelFont());
-        const QRect textRect(panel.left() + kMargin / 2, indicatorRect.bottom() + 1 + (indicator.height() ? kPadding : 0),
-                             panel.width() - kMargin, metrics.height());
+        const QRect textRect(panel.left() + margin() / 2, indicatorRect.bottom() + 1 + (indicator.height() ? padding() : 0),
+                             panel.width() - margin(), metrics.height());
         p.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
                    metrics.elidedText(m_shown.labelText, Qt::ElideRight, textRect.width()));
     }

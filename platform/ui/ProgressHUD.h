@@ -63,6 +63,7 @@ public:
     // Main thread.
     void setDimBackground(bool dim);
     bool dimBackground() const { return m_dim; }
+    // In a phone's points: drawn as much larger as the device draws phone-sized screens.
     void setMinSize(QSize size);
     QSize minSize() const { return m_minSize; }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }

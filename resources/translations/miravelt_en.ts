@@ -94,6 +94,17 @@
     </message>
 </context>
 <context>
+    <name>CopyLinkChannel</name>
+    <message>
+        <source>复制链接</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>把视频链接复制下来，粘贴到哪里都行</source>
+        <translation>Copies the video&apos;s link, to paste anywhere</translation>
+    </message>
+</context>
+<context>
     <name>CustomBookCell</name>
     <message>
         <source>主题 1</source>
@@ -251,6 +262,17 @@
     </message>
 </context>
 <context>
+    <name>EmailChannel</name>
+    <message>
+        <source>邮件</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>用邮件程序把祝福和视频链接发给朋友</source>
+        <translation>Sends the greeting and the video&apos;s link by e-mail</translation>
+    </message>
+</context>
+<context>
     <name>InfoViewController</name>
     <message>
         <source>返回</source>
@@ -310,6 +332,40 @@
     </message>
 </context>
 <context>
+    <name>QrCodeChannel</name>
+    <message>
+        <source>二维码</source>
+        <translation>QR code</translation>
+    </message>
+    <message>
+        <source>显示视频链接的二维码，用手机扫一扫就能看</source>
+        <translation>Shows the video&apos;s link as a QR code to scan with a phone</translation>
+    </message>
+</context>
+<context>
+    <name>QrCodeViewController</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>关闭二维码，回到分享页面</source>
+        <translation>Closes the QR code and goes back to sharing</translation>
+    </message>
+    <message>
+        <source>扫码看祝福</source>
+        <translation>Scan to Watch</translation>
+    </message>
+    <message>
+        <source>用手机扫一扫，打开祝福视频</source>
+        <translation>Scan with your phone to open the greeting video</translation>
+    </message>
+    <message>
+        <source>视频链接的二维码</source>
+        <translation>QR code of the video&apos;s link</translation>
+    </message>
+</context>
+<context>
     <name>RenderOverlay</name>
     <message>
         <source>载入中</source>
@@ -322,6 +378,17 @@
     <message>
         <source>处理完毕</source>
         <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>SaveCopyChannel</name>
+    <message>
+        <source>保存副本…</source>
+        <translation>Save a copy…</translation>
+    </message>
+    <message>
+        <source>选一个地方，另外保存一份视频</source>
+        <translation>Saves another copy of the video wherever you choose</translation>
     </message>
 </context>
 <context>
@@ -361,6 +428,82 @@
     <message>
         <source>免费下载微信</source>
         <translation>Get WeChat for Free</translation>
+    </message>
+    <message>
+        <source>微信打不开，视频没有分享出去。请检查微信是否安装完好后再试。</source>
+        <translation>WeChat could not be opened, so the video was not shared. Check that WeChat is installed properly and try again.</translation>
+    </message>
+    <message>
+        <source>取消上传</source>
+        <translation>Cancel Upload</translation>
+    </message>
+    <message>
+        <source>短链接服务（%1）没有回应，这次分享视频页面的完整链接。</source>
+        <translation>The short-link service (%1) did not answer; the video page&apos;s full address is shared instead.</translation>
+    </message>
+    <message>
+        <source>连不上短链接服务（%1），这次分享视频页面的完整链接。</source>
+        <translation>The short-link service (%1) could not be reached; the video page&apos;s full address is shared instead.</translation>
+    </message>
+    <message>
+        <source>短链接服务（%1）出错了，这次分享视频页面的完整链接。</source>
+        <translation>The short-link service (%1) reported an error; the video page&apos;s full address is shared instead.</translation>
+    </message>
+    <message>
+        <source>短链接服务（%1）给出的链接不能用，这次分享视频页面的完整链接。</source>
+        <translation>The short-link service (%1) gave no usable link; the video page&apos;s full address is shared instead.</translation>
+    </message>
+    <message>
+        <source>正在获取视频链接……</source>
+        <translation>Getting the video&apos;s link…</translation>
+    </message>
+    <message>
+        <source>送你一段祝福视频（%1）</source>
+        <translation>A greeting video for you (%1)</translation>
+    </message>
+    <message>
+        <source>送你一段祝福视频</source>
+        <translation>A greeting video for you</translation>
+    </message>
+    <message>
+        <source>没有能用来写邮件的程序。请先安装并设置一个邮件程序（比如 Thunderbird），再试一次。</source>
+        <translation>No mail program could be started. Install and set up a mail program (Thunderbird, for example), then try again.</translation>
+    </message>
+    <message>
+        <source>链接已复制</source>
+        <translation>Link copied</translation>
+    </message>
+    <message>
+        <source>视频还没有做好，请稍后再试。</source>
+        <translation>The video is not ready yet. Please try again in a moment.</translation>
+    </message>
+    <message>
+        <source>保存视频副本</source>
+        <translation>Save a Copy of the Video</translation>
+    </message>
+    <message>
+        <source>祝福视频.mp4</source>
+        <translation>Greeting video.mp4</translation>
+    </message>
+    <message>
+        <source>视频 (*.mp4)</source>
+        <translation>Videos (*.mp4)</translation>
+    </message>
+    <message>
+        <source>“%1”已经存在。要替换它吗？</source>
+        <translation>“%1” already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>视频已保存为“%1”</source>
+        <translation>The video is saved as “%1”</translation>
+    </message>
+    <message>
+        <source>视频没能保存到“%1”。请换一个文件夹再试。</source>
+        <translation>The video could not be saved to “%1”. Please choose another folder and try again.</translation>
     </message>
 </context>
 <context>
@@ -473,7 +616,7 @@
     </message>
     <message>
         <source>打开或关闭：把拍到的脸自动放进相框的空位</source>
-        <translation>Turns on or off placing the filmed face in the frame's opening by itself</translation>
+        <translation>Turns on or off placing the filmed face in the frame&apos;s opening by itself</translation>
     </message>
 </context>
 <context>
@@ -537,6 +680,10 @@ Weibo: %2</translation>
     <message>
         <source>邮件发送失败！请检查您的邮件设置。</source>
         <translation>The mail could not be sent! Please check your mail settings.</translation>
+    </message>
+    <message>
+        <source>无法开始制作：程序的一部分没有装好，请重新安装Miravelt。</source>
+        <translation>Cannot start: a part of the program is not installed properly. Please reinstall Miravelt.</translation>
     </message>
 </context>
 <context>

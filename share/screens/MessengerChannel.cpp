@@ -2,6 +2,8 @@
 
 #include "app/Greeting.h"
 #include "platform/foundation/Log.h"
+#include "platform/social/DesktopRoutes.h"
+#include "platform/social/ProgramLaunch.h"
 #include "share/MessengerShare.h"
 #include "share/ShareTexts.h"
 
@@ -16,15 +18,19 @@ MessengerChannel::MessengerChannel()
 
 void MessengerChannel::share(const ShareContext &context)
 {
-    // The short link's answer is not there yet: a later press finds it.
-    if (!context.greeting.shareVideoURL)
-        return;
-    sendVideoContent(context.greeting);
+    const Greeting *greeting = &context.greeting;
+    const QPointer<platform::DesktopRoutes> routes = &context.routes;
+    context.routes.whenHandlerKnown(platform::ShareClient::messengerScheme(), this, [this, greeting, routes] {
+        if (routes)
+            sendVideoContent(*greeting, *routes);
+    });
 }
 
-void MessengerChannel::sendVideoContent(const Greeting &greeting)
+void MessengerChannel::sendVideoContent(const Greeting &greeting, platform::DesktopRoutes &routes)
 {
-    switch (MessengerShare::sendVideoContent(greeting.finalVideoName, greeting.shareVideoURL)) {
+    const QString scheme = platform::ShareClient::messengerScheme();
+    platform::ProgramLaunch *launch = nullptr;
+    switch (MessengerShare::sendVideoContent(greeting.finalVideoName, greeting.shareVideoURL, routes.handler(scheme), &launch)) {
     case MessengerShare::Outcome::NotInstalled: {
         auto *alert = new AlertView(QString(), ShareTexts::messengerMissing(), this, ShareTexts::messengerMissingCancel(),
                                     {ShareTexts::messengerMissingDownload()});
@@ -34,15 +40,24 @@ void MessengerChannel::sendVideoContent(const Greeting &greeting)
         break;
     }
     case MessengerShare::Outcome::HandOverFailed:
-        platform::devLogWarning(QStringLiteral("the messenger could not be started"));
-        emit failed(QStringLiteral("the messenger could not be started"));
+        AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::messengerNotOpened());
+        emit failed(QStringLiteral("nothing was handed to the messenger"));
         break;
     case MessengerShare::Outcome::NoVideoName:
         emit failed(QStringLiteral("finalVideoName == nil"));
         break;
-    case MessengerShare::Outcome::Sent:
-        emit done();
+    case MessengerShare::Outcome::Started: {
+        const QPointer<platform::DesktopRoutes> routesLeft = &routes;
+        connect(launch, &platform::ProgramLaunch::opened, this, [this] { emit done(); });
+        connect(launch, &platform::ProgramLaunch::failed, this, [this, routesLeft, scheme](const QString &reason) {
+            platform::devLogWarning(QStringLiteral("微信打不开：%1").arg(reason));
+            if (routesLeft)
+                routesLeft->forgetHandler(scheme);
+            AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::messengerNotOpened());
+            emit failed(reason);
+        });
         break;
+    }
     }
 }
 

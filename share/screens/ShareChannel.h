@@ -7,17 +7,25 @@
 
 class Greeting;
 
+namespace platform {
+class DesktopRoutes;
+}
 namespace platform::ui {
 class Screen;
 }
 
 // What a channel is handed each time it runs: the greeting (its video name, short link and
-// blessing), the exported video, and the screen that presents whatever the channel shows.
+// blessing), the exported video, the link to hand on, the desktop's routes for hand-overs,
+// and the screen that presents whatever the channel shows.
 struct ShareContext
 {
     Greeting &greeting;
     QString videoPath;               // the exported file; empty until the render has ended
     platform::ui::Screen &presenter; // the share screen
+    // The video's link: the short link, or the video page's own address when the short-link
+    // service gave none (the user has been told). Empty for a channel that needs no link.
+    QString link;
+    platform::DesktopRoutes &routes; // text messages, the messenger: looked up once, cached
 };
 
 // One way of sharing the greeting video from the share screen: the button it has there (its
@@ -26,14 +34,16 @@ struct ShareContext
 // A press is worked by the share screen: it plays the button sound and makes nShareType the
 // channel's index; a channel that is unavailable is not run (its reason is shown); one that
 // needs the upload and finds the video not uploaded yet starts the upload instead, and is run
-// again by itself once the upload has completed; one that needs the short link asks for it
-// when there is none yet. Then share() runs.
+// again by itself once the upload has completed; one that needs the short link runs once the
+// link's answer is in (the request made when the screen loaded, or a new one), with the short
+// link or, when the service gave none, the video page's own address and a word to the user.
+// Then share() runs.
 //
-// share() returns at once; what takes longer reports later. The channel tells the user itself
-// what they need to know (its sheet, its messages); done() and failed(reason) tell the share
-// screen, on the main thread, from within share() or later. A channel that stops because
-// something it needs is not there yet (the short link's answer has not come) reports neither:
-// a later press finds it.
+// share() returns at once and never waits for another program; what takes longer reports
+// later. The channel tells the user itself what they need to know (its sheet, its messages);
+// done() and failed(reason) tell the share screen, on the main thread, from within share() or
+// later. A channel that stops because something it needs is missing (no blessing text)
+// reports neither.
 class ShareChannel : public QObject
 {
     Q_OBJECT

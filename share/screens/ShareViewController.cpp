@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/media/SoundFile.h"
+#include "platform/social/DesktopRoutes.h"
 #include "platform/ui/AlbumSaveAlert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/Style.h"
 #include "platform/ui/Window.h"
 #include "render/RenderPace.h"
 #include "render/RenderSession.h"
@@ -23,11 +25,14 @@
 #include "share/TmpFolder.h"
 #include "share/VideoNaming.h"
 #include "share/screens/RenderOverlay.h"
+#include "share/screens/ShareChannelGrid.h"
 #include "ui_ShareViewController.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -37,9 +42,6 @@ using platform::devLog;
 using platform::ui::AlertView;
 
 namespace {
-
-constexpr double kDesignWidth = 320.0;  // the layout is drawn for a phone's screen
-constexpr double kDesignHeight = 480.0;
 
 // Whether the render has an outcome, readable from the overlay's thread: 0 while it runs,
 // 1 when the video was made, 2 when it was not.
@@ -79,6 +81,24 @@ QString ShareViewController::noVoiceText()
 
 QString ShareViewController::renderFailedText() { return platform::ui::albumSaveMessage(false); }
 
+QString ShareViewController::noShortLinkText(std::optional<ShortLinkService::Failure> failure)
+{
+    const QUrl endpoint(ShortLinkService::shortenEndpoint());
+    const QString service = endpoint.port() > 0 ? QStringLiteral("%1:%2").arg(endpoint.host()).arg(endpoint.port()) : endpoint.host();
+    switch (failure.value_or(ShortLinkService::Failure::NoConnection)) {
+    case ShortLinkService::Failure::TimedOut:
+        return ShareTexts::shortLinkUnanswered(service);
+    case ShortLinkService::Failure::NoConnection:
+        return ShareTexts::shortLinkUnreachable(service);
+    case ShortLinkService::Failure::ErrorStatus:
+        return ShareTexts::shortLinkError(service);
+    case ShortLinkService::Failure::NoLink:
+    case ShortLinkService::Failure::UnsafeLink:
+        break;
+    }
+    return ShareTexts::shortLinkUnusable(service);
+}
+
 void ShareViewController::loadView()
 {
     Ui::ShareViewController layout;
@@ -89,43 +109,28 @@ void ShareViewController::loadView()
     progressView = layout.progressView;
     connect(backBtn, &QPushButton::clicked, this, [this] { backAction(backBtn); });
     connect(reStartBtn, &QPushButton::clicked, this, [this] { reStartAction(reStartBtn); });
+    m_hint = layout.hintLabel;
+    m_hintText = m_hint->text();
     addChannelButtons(layout.channelLayout);
+    m_titleBar = layout.titleBar;
+    m_titleLabel = layout.titleLabel;
+    m_previewCard = layout.previewCard;
+    m_spacers = {{layout.topSpace, 16}, {layout.hintSpace, 14}, {layout.channelSpace, 14}, {layout.bottomSpace, 22}};
     scaleToSize();
 }
 
-void ShareViewController::addChannelButtons(QBoxLayout *row)
+void ShareViewController::addChannelButtons(QBoxLayout *rows)
 {
-    // One column per channel: its button, and its label below.
+    m_grid = new ShareChannelGrid(this);
+    rows->addWidget(m_grid);
     for (std::size_t i = 0; i < m_channels.size(); ++i) {
-        const ShareChannel &channel = *m_channels[i];
-        auto *column = new QVBoxLayout;
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        auto *button = new QPushButton(this);
-        button->setObjectName(channel.id() + QStringLiteral("Btn"));
-        button->setProperty("shareChannel", true);
-        button->setFixedSize(64, 64);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("border-image: url(:/bundle/%1);").arg(channel.picture()));
-        button->setAccessibleName(channel.label());
-        button->setAccessibleDescription(channel.description());
-        auto *label = new QLabel(channel.label(), this);
-        label->setObjectName(channel.id() + QStringLiteral("Label"));
-        label->setProperty("shareChannel", true);
-        label->setAlignment(Qt::AlignCenter);
-        column->addWidget(button, 0, Qt::AlignHCenter);
-        column->addWidget(label);
-        row->addLayout(column);
+        QPushButton *button = m_grid->add(*m_channels[i]);
         connect(button, &QPushButton::clicked, this, [this, i] { shareAction(int(i)); });
-        m_channelButtons.push_back(button);
         showAvailability(int(i));
     }
 }
 
-QPushButton *ShareViewController::channelButton(int index) const
-{
-    return index >= 0 && std::size_t(index) < m_channelButtons.size() ? m_channelButtons[std::size_t(index)] : nullptr;
-}
+QPushButton *ShareViewController::channelButton(int index) const { return m_grid ? m_grid->button(index) : nullptr; }
 
 void ShareViewController::showAvailability(int index)
 {
@@ -144,6 +149,9 @@ void ShareViewController::viewDidLoad()
     nShareType = SMS;
     progressView->hide();
     initHTTPFileManager();
+    // Looked up now, while the video renders, so that a press finds them.
+    m_routes = std::make_unique<platform::DesktopRoutes>();
+    m_routes->lookUp();
 
     // The card shows the greeting as the video will, each final picture for its time.
     const QList<QImage> pictures = m_services.greeting.readyPictures ? m_services.greeting.readyPictures->snapshot()
@@ -165,7 +173,9 @@ void ShareViewController::initHTTPFileManager()
     m_shortLinks->setDelegate(this);
     m_uploader = std::make_unique<VideoUploader>(currentNetworkStatus);
     m_uploader->setDelegate(this);
-    m_uploadAlert = std::make_unique<platform::ui::ProgressAlertView>(ShareTexts::uploadAlertTitle(), QString(), nullptr);
+    // Its one button stops the upload; nothing is lost, and the next press uploads again.
+    m_uploadAlert = std::make_unique<platform::ui::ProgressAlertView>(ShareTexts::uploadAlertTitle(), QString(), this,
+                                                                      ShareTexts::uploadCancel());
 }
 
 void ShareViewController::initCapture()
@@ -278,9 +288,37 @@ void ShareViewController::shareAction(int index)
         uploadVideo();
         return;
     }
-    if (needs.shortLink && !m_services.greeting.shareVideoURL)
+    if (needs.shortLink && !m_services.greeting.shareVideoURL) {
+        if (m_shortLinks && m_shortLinks->isRequesting()) {
+            // The answer is on its way (within the service's time-out): the channel runs then.
+            m_waitingForLink = index;
+            showWaitingForLink(true);
+            return;
+        }
+        // The service gave no link: this press goes on with the page's own address, and the
+        // service is asked again for the presses to come.
+        if (!m_toldNoShortLink) {
+            m_toldNoShortLink = true;
+            AlertView::showAlert(AlertView::defaultTitle(), noShortLinkText(m_shortLinks ? m_shortLinks->lastFailure() : std::nullopt));
+        }
         makeShortURL();
-    channel.share({m_services.greeting, m_renderResult ? m_renderResult->exportPath : QString(), *this});
+    }
+    runChannel(index);
+}
+
+void ShareViewController::runChannel(int index)
+{
+    ShareChannel &channel = *m_channels[std::size_t(index)];
+    QString link;
+    if (channel.needs().shortLink)
+        link = m_services.greeting.shareVideoURL.value_or(videoPageURL());
+    channel.share({m_services.greeting, m_renderResult ? m_renderResult->exportPath : QString(), *this, link, *m_routes});
+}
+
+void ShareViewController::showWaitingForLink(bool waiting)
+{
+    if (m_hint)
+        m_hint->setText(waiting ? ShareTexts::waitingForShortLink() : m_hintText);
 }
 
 platform::ui::MessageComposeViewController *ShareViewController::messageComposeViewPicker() const
@@ -358,17 +396,38 @@ void ShareViewController::uploadDidComplete(VideoUploader *)
     m_uploadAlert->dismiss();
 }
 
-void ShareViewController::uploadDidFail(VideoUploader *)
+void ShareViewController::uploadDidFail(VideoUploader *uploader)
 {
     m_uploadAlert->dismiss();
+    // The user stopped it: that needs no message.
+    if (uploader->failure() == VideoUploader::Failure::Cancelled)
+        return;
     AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::uploadFailed());
 }
 
-void ShareViewController::shortURLDidArrive(ShortLinkService *, const std::optional<QString> &shortURL)
+void ShareViewController::alertViewClickedButtonAtIndex(AlertView *alertView, int index)
+{
+    if (alertView == m_uploadAlert.get() && index == 0 && m_uploader)
+        m_uploader->cancelUpload();
+}
+
+void ShareViewController::shortURLDidArrive(ShortLinkService *service, const std::optional<QString> &shortURL)
 {
     m_services.greeting.shareVideoURL = shortURL;
-    if (shortURL)
+    if (shortURL) {
         devLog(QStringLiteral("share: short link = %1").arg(*shortURL));
+        m_toldNoShortLink = false;
+    }
+    if (!m_waitingForLink || (service && service->isRequesting()))
+        return;
+    const int index = *m_waitingForLink;
+    m_waitingForLink.reset();
+    showWaitingForLink(false);
+    if (!shortURL && !m_toldNoShortLink) {
+        m_toldNoShortLink = true;
+        AlertView::showAlert(AlertView::defaultTitle(), noShortLinkText(service ? service->lastFailure() : std::nullopt));
+    }
+    runChannel(index);
 }
 
 // --- layout ----------------------------------------------------------------------------------
@@ -381,22 +440,27 @@ void ShareViewController::resizeEvent(QResizeEvent *event)
 
 void ShareViewController::scaleToSize()
 {
-    if (!backBtn)
+    if (!m_titleBar)
         return;
-    // The card and the channels grow with a larger screen; the title bar keeps its height.
-    const double scale = std::max(1.0, std::min(width() / kDesignWidth, (height() - 46.0) / (kDesignHeight - 46.0)));
-    if (std::abs(scale - m_scale) < 1e-6)
-        return;
-    m_scale = scale;
-    const auto scaled = [scale](int v) { return int(std::lround(v * scale)); };
-    auto *card = findChild<QWidget *>(QStringLiteral("previewCard"));
-    if (card)
-        card->setFixedSize(scaled(172), scaled(252));
-    for (std::size_t i = 0; i < m_channelButtons.size(); ++i) {
-        m_channelButtons[i]->setFixedSize(scaled(64), scaled(64));
-        if (auto *label = findChild<QLabel *>(m_channels[i]->id() + QStringLiteral("Label")))
-            label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(14)));
+    // The layout is a phone's; a larger device draws all of it as much larger as its other
+    // phone-sized screens, title bar and buttons included. Only the card gives way: to the
+    // rows of channels, and to a screen shorter than the design.
+    using platform::ui::style::px;
+    m_titleBar->setFixedHeight(px(46));
+    m_titleBar->layout()->setContentsMargins(px(6), 0, px(6), 0);
+    for (QPushButton *button : {backBtn, reStartBtn})
+        button->setFixedSize(px(36), px(36));
+    m_titleLabel->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(18)));
+    m_hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(13)));
+    int spaces = 0;
+    for (const auto &[spacer, points] : m_spacers) {
+        spacer->changeSize(px(10), px(points), QSizePolicy::Minimum, QSizePolicy::Expanding);
+        spaces += px(points);
     }
-    if (auto *hint = findChild<QLabel *>(QStringLiteral("hintLabel")))
-        hint->setStyleSheet(QStringLiteral("font-size: %1px;").arg(scaled(13)));
+    m_grid->setScale(platform::ui::style::interfaceScale());
+    const int channels = m_grid->sizeHint().height();
+    const int rest = px(46) + spaces + m_hint->sizeHint().height() + channels;
+    const int cardHeight = std::clamp(height() - rest, px(100), px(252));
+    m_previewCard->setFixedSize(int(std::lround(cardHeight * 172.0 / 252.0)), cardHeight);
+    m_previewCard->layout()->setContentsMargins(px(6), px(6), px(6), px(6));
 }

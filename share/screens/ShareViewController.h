@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/InteractionEvents.h"
 #include "platform/ui/Screen.h"
 #include "render/THCaptureUtilities.h"
@@ -16,9 +17,16 @@
 #include <vector>
 
 class QBoxLayout;
+class QLabel;
 class QPushButton;
+class QSpacerItem;
 class RenderOverlay;
 class RenderSession;
+class ShareChannelGrid;
+
+namespace platform {
+class DesktopRoutes;
+}
 
 namespace platform::ui {
 class ImageView;
@@ -33,11 +41,19 @@ class ProgressBar;
 // overlay, exports it and saves it to the album. Then its channels (ShareChannels, one button
 // each) share it; a channel that needs the video on the maker's server and is pressed before
 // the upload starts the upload, and the completed upload runs that channel again by itself.
+// A channel that needs the short link runs once its answer is in; when the short-link service
+// gave none, the user is told and the channel hands on the video page's own address. The
+// routes to other programs (text messages, the messenger) are looked up once, in the
+// background, when the screen loads; a press never waits for another program. The upload
+// alert has a cancel button.
 // Back returns to the composer, restart to the main menu; the screen is released when it
 // leaves and empties the five picture lists of the greeting then.
 //
 // Made by the composer's next step with the services it was given.
-class ShareViewController : public platform::ui::Screen, public VideoUploaderDelegate, public ShortLinkServiceDelegate
+class ShareViewController : public platform::ui::Screen,
+                            public VideoUploaderDelegate,
+                            public ShortLinkServiceDelegate,
+                            public platform::ui::AlertViewDelegate
 {
     Q_OBJECT
 public:
@@ -69,6 +85,10 @@ public:
     VideoUploader *videoUploader() const { return m_uploader.get(); }
     HTTPFileManager *httpFileManager() const { return m_uploader ? m_uploader->httpFileManager() : nullptr; }
     platform::ui::ProgressAlertView *alertViewWithProgressbar() const { return m_uploadAlert.get(); }
+    // What the desktop offers for the hand-overs, looked up when the screen loaded.
+    platform::DesktopRoutes *desktopRoutes() const { return m_routes.get(); }
+    // The channel waiting for the short link's answer, if any.
+    std::optional<int> channelWaitingForLink() const { return m_waitingForLink; }
     // The text-message sheet while a channel shows it over this screen.
     platform::ui::MessageComposeViewController *messageComposeViewPicker() const;
 
@@ -103,12 +123,16 @@ public:
     void uploadDidComplete(VideoUploader *uploader) override;
     void uploadDidFail(VideoUploader *uploader) override;
     void shortURLDidArrive(ShortLinkService *service, const std::optional<QString> &shortURL) override;
+    // The upload alert's cancel button (index 0).
+    void alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index) override;
 
     // The messages of this screen.
     static QString noPicturesText();
     // The voice file holds no sound: no render is started.
     static QString noVoiceText();
     static QString renderFailedText();
+    // What the user reads when the short-link service gave no link, naming the service.
+    static QString noShortLinkText(std::optional<ShortLinkService::Failure> failure);
 
 signals:
     // The render has ended (renderResult() says how), after its alert was queued.
@@ -120,8 +144,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void addChannelButtons(QBoxLayout *row);
+    void addChannelButtons(QBoxLayout *rows);
     void showAvailability(int index);
+    void runChannel(int index);
+    void showWaitingForLink(bool waiting);
     void initHTTPFileManager();
     void initCapture();
     void makeVideoName();
@@ -132,16 +158,26 @@ private:
     AppServices m_services;
     std::optional<ExportResult> m_renderResult;
     bool m_picturesWereEmpty = false;
-    double m_scale = 0.0;
-    std::vector<QPushButton *> m_channelButtons; // children of the view, in the list's order
+    ShareChannelGrid *m_grid = nullptr; // the channels' buttons and labels
+    QLabel *m_hint = nullptr;
+    QString m_hintText;
+    std::optional<int> m_waitingForLink; // the channel that runs when the short link's answer comes
+    bool m_toldNoShortLink = false;      // since the last link that came
+    // What scaleToSize() sizes, from the layout.
+    QWidget *m_titleBar = nullptr;
+    QWidget *m_titleLabel = nullptr;
+    QWidget *m_previewCard = nullptr;
+    std::vector<std::pair<QSpacerItem *, int>> m_spacers; // with their height on a phone
 
     // Owned, in the order they are made; they go in the reverse order: the overlay first (its
     // task looks at the render), then the render (writer, merge and export), and only then are
     // the five picture lists emptied; then the upload alert, the uploader (its poll timer and
-    // transfer manager: a running upload stops silently) and the short-link service (an
-    // unanswered request is cancelled with it); the channels; the input is taken again last.
+    // transfer manager: a running upload stops silently), the short-link service (an
+    // unanswered request is cancelled with it) and the desktop's routes; the channels; the
+    // input is taken again last.
     platform::ui::InteractionHold m_ignoringTouches; // while the upload transfers
     std::vector<std::unique_ptr<ShareChannel>> m_channels;
+    std::unique_ptr<platform::DesktopRoutes> m_routes; // its look-ups stop with it
     std::unique_ptr<ShortLinkService> m_shortLinks;
     std::unique_ptr<VideoUploader> m_uploader;
     std::unique_ptr<platform::ui::ProgressAlertView> m_uploadAlert;

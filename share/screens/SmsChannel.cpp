@@ -2,6 +2,7 @@
 
 #include "app/Greeting.h"
 #include "platform/foundation/Log.h"
+#include "platform/social/DesktopRoutes.h"
 #include "platform/ui/AlertView.h"
 #include "share/BlessingMessage.h"
 #include "share/ShareTexts.h"
@@ -22,21 +23,30 @@ void SmsChannel::share(const ShareContext &context)
     Greeting &greeting = context.greeting;
     if (!greeting.smsMsg)
         greeting.smsMsg = BlessingMessage::getBlessingMsg();
-    // The short link's answer, or the blessing, is not there yet: a later press finds them.
-    if (!greeting.shareVideoURL || !greeting.smsMsg)
+    // Without the blessing there is no message to send.
+    if (!greeting.smsMsg || context.link.isEmpty())
         return;
-    displaySMS(BlessingMessage::smsBody(*greeting.smsMsg, *greeting.shareVideoURL), context.presenter);
+    const QString body = BlessingMessage::smsBody(*greeting.smsMsg, context.link);
+    m_routes = &context.routes;
+    const QPointer<platform::ui::Screen> presenter = &context.presenter;
+    // Known since the screen loaded, as a rule; otherwise the sheet comes with the answer.
+    context.routes.whenTextRouteKnown(this, [this, body, presenter] {
+        if (presenter && m_routes)
+            displaySMS(body, *presenter, *m_routes->textRoute());
+    });
 }
 
-void SmsChannel::displaySMS(const QString &body, platform::ui::Screen &presenter)
+void SmsChannel::displaySMS(const QString &body, platform::ui::Screen &presenter,
+                            const platform::TextMessageSender::Choice &route)
 {
-    if (!MessageComposeViewController::canSendText()) {
+    if (route.route == platform::TextMessageSender::Route::None) {
         AlertView::showAlert(AlertView::defaultTitle(), ShareTexts::smsUnsupported());
         emit failed(ShareTexts::smsUnsupported());
         return;
     }
     auto *composer = new MessageComposeViewController;
     composer->setMessageComposeDelegate(this);
+    composer->setTextRoute(route);
     composer->setBody(body);
     presenter.presentScreen(composer, true);
     if (presenter.presentedScreen() != composer) {
@@ -55,6 +65,9 @@ void SmsChannel::messageComposeViewController(MessageComposeViewController *cont
         break;
     case MessageComposeViewController::Failed:
         devLog(QStringLiteral("发送结果：发送失败"));
+        // The route may be gone (the phone out of reach, the program removed): look again.
+        if (m_routes)
+            m_routes->forgetTextRoute();
         AlertView::showAlert(QString(), ShareTexts::smsFailed());
         emit failed(ShareTexts::smsFailed());
         break;

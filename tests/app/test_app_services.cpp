@@ -2,6 +2,7 @@
 #include "support/NoScreens.h"
 #include "app/AppDelegate.h"
 #include "app/StatusTokens.h"
+#include "greeting/LinkedLateParts.h"
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Settings.h"
 #include "platform/media/AudioPlayer.h"
@@ -17,6 +18,7 @@ class AppServicesTest : public QObject
     QTemporaryDir m_home;
     NoScreens m_screens;
     NoFlow m_flow;
+    LinkedLateParts m_lateParts;
 
 private slots:
     void initTestCase() { platform::HomeDirectory::setPath(m_home.path()); }
@@ -24,7 +26,7 @@ private slots:
 
     void tokensAreStableDistinctHexDigests()
     {
-        AppDelegate first(m_screens, m_flow);
+        AppDelegate first(m_screens, m_flow, m_lateParts);
         first.initFlags();
         const QRegularExpression hex(QStringLiteral("^[0-9A-F]{32}$"));
         for (const QString &token : {first.undownloadFlag(), first.continueFlag(), first.finishedFlag()})
@@ -38,12 +40,12 @@ private slots:
         QCOMPARE(first.undownloadFlag(), first.MD5(salt + QStringLiteral("+-1")));
         QCOMPARE(first.finishedFlag(), first.MD5(salt + QStringLiteral("+1")));
 
-        AppDelegate again(m_screens, m_flow);
+        AppDelegate again(m_screens, m_flow, m_lateParts);
         again.initFlags();
         QCOMPARE(again.finishedFlag(), first.finishedFlag());
 
         platform::Settings::instance().setValue("token-salt", QStringLiteral("another salt of thirty-four chars!"));
-        AppDelegate salted(m_screens, m_flow);
+        AppDelegate salted(m_screens, m_flow, m_lateParts);
         salted.initFlags();
         QVERIFY(salted.undownloadFlag() != first.undownloadFlag());
         QVERIFY(salted.continueFlag() != first.continueFlag());
@@ -105,13 +107,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        AppDelegate delegate(m_screens, m_flow);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         QCOMPARE(delegate.MD5(text), digest);
     }
 
     void networkStatus()
     {
-        AppDelegate delegate(m_screens, m_flow);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         platform::Settings::instance().setValue("probe-host", QStringLiteral("127.0.0.1"));
         QCOMPARE(delegate.GetCurNet(), 2);
         platform::Settings::instance().setValue("probe-host", QString());
@@ -120,7 +122,7 @@ private slots:
 
     void soundEffects()
     {
-        AppDelegate delegate(m_screens, m_flow);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         QTemporaryDir dir;
         // Two real sound files: a short tone written by the test.
         auto writeTone = [&](const QString &name) {
@@ -158,7 +160,7 @@ private slots:
 
     void audioSettings()
     {
-        AppDelegate delegate(m_screens, m_flow);
+        AppDelegate delegate(m_screens, m_flow, m_lateParts);
         delegate.initAudioSettings();
         const auto &session = platform::AudioSession::shared();
         QVERIFY(session.isActive());

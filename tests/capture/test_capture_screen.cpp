@@ -15,7 +15,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CapturePreviewView.h"
+#include "platform/ui/media/CapturePreviewView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticePanel.h"

@@ -15,7 +15,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CapturePreviewView.h"
+#include "platform/ui/media/CapturePreviewView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/vision/VisionLoader.h"

@@ -477,7 +477,7 @@ void TestHeadFrameCapture::cameraGivingNoPicture_data()
     QTest::addColumn<QString>("cameraFile");
     QTest::addColumn<int>("failure");
     QTest::addColumn<QSize>("pictureSize");
-    QTest::newRow("a file that is no video") << QString() << int(platform::CaptureFailure::Kind::Stopped) << QSize();
+    QTest::newRow("a file that is no video") << QString() << int(platform::CaptureFailure::Kind::CannotOpen) << QSize();
     QTest::newRow("pictures of 2 x 2 pixels") << cameraSamplePath(QStringLiteral("tiny-2x2"))
                                               << int(platform::CaptureFailure::Kind::PictureTooSmall) << QSize(2, 2);
 }

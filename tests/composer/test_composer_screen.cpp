@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -493,15 +494,18 @@ private slots:
         QVERIFY(share);
         const QList<QImage> first = f.greeting.readyPictures->snapshot();
         QCOMPARE(first.size(), 5);
+        // The share screen left is gone (a new one may well take its place in memory, so its
+        // address tells nothing).
+        QPointer<ShareViewController> left = share;
         share->backBtn->click();
         QTRY_COMPARE(f.topScreen(), c);
         QTRY_VERIFY(f.greeting.headPictures->isEmpty() && f.greeting.readyPictures->isEmpty());
+        QTRY_VERIFY(!left);
 
         c->nextBtn->click();
         QVERIFY(!AlertView::visibleAlert());
         auto *again = qobject_cast<ShareViewController *>(f.topScreen());
         QVERIFY(again);
-        QVERIFY(again != share);
         const QList<QImage> second = f.greeting.readyPictures->snapshot();
         QCOMPARE(second.size(), first.size());
         for (qsizetype i = 0; i < first.size(); ++i)
@@ -540,6 +544,15 @@ private slots:
             DIYViewController *c = f.composer;
             QCOMPARE(c->geometry(), f.window()->rect());
             QCOMPARE(c->frameViewRect(), QRectF(8, 48, 240, 360));
+            // The panels end at the foot of the page as on the short phone, with no empty band
+            // under them; a taller phone gives its extra height to both sides of the picture.
+            const QRect page(c->navBarView->pos(), c->backgroundImageView->size());
+            const double scale = c->navBarView->height() / 44.0;
+            QVERIFY2(page.bottom() - c->musicView->geometry().bottom() <= 8 * scale, qPrintable(device));
+            const int above = c->frameImageView->y() - c->navBarView->geometry().bottom();
+            const int below = c->musicView->y() - c->frameImageView->geometry().bottom();
+            QVERIFY2(std::abs(above - below) <= 8 * scale, qPrintable(QStringLiteral("%1: %2 above, %3 below").arg(device).arg(above).arg(below)));
+            QCOMPARE(c->musicTabBtn->y() - c->frameImageView->y(), 0); // the tabs go with the picture
             c->accessoriesTabAction(nullptr);
             tapItem(c, QStringLiteral("accessoryItem0"));
             QCOMPARE(c->accessoryPlacement()->size, QSizeF(60, 40));

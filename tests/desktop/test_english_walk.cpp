@@ -34,10 +34,11 @@ private slots:
         QFETCH(QString, language);
         ServerProcess server;
         QVERIFY(server.start({}));
-        // The demo's text message goes to a stand-in phone.
+        // The demo's text message goes to a stand-in phone, its mail to a stand-in xdg-email.
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-email")));
         QTemporaryDir home;
         QTemporaryDir album;
         // Kept for a look by eye after the run.

@@ -63,6 +63,31 @@ private slots:
         QVERIFY(QDir(m_prefix.filePath(QStringLiteral("bin"))).relativeFilePath(modules.next()).startsWith(QLatin1String("../lib")));
     }
 
+    // The late parts are found from the prefix (the program's run path is relative to it), and
+    // a program without them says so.
+    void latePartsLoadFromThePrefix()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("MIRAVELT_HOME"), home.path());
+        environment.insert(QStringLiteral("MIRAVELT_EXIT_AT"), QStringLiteral("late-parts"));
+        const QStringList offline{QStringLiteral("--server"), QStringLiteral("http://127.0.0.1:9")};
+        int code = -1;
+        QByteArray errors;
+        run(m_prefix.filePath(QStringLiteral("bin/miravelt")), offline, &code, environment, 60000, &errors);
+        QVERIFY2(code == 0, errors.constData());
+
+        QTemporaryDir alone;
+        QVERIFY(QDir().mkpath(alone.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(m_prefix.filePath(QStringLiteral("bin/miravelt")), alone.filePath(QStringLiteral("bin/miravelt"))));
+        QTemporaryDir otherHome;
+        environment.insert(QStringLiteral("MIRAVELT_HOME"), otherHome.path());
+        run(alone.filePath(QStringLiteral("bin/miravelt")), offline, &code, environment, 60000, &errors);
+        QCOMPARE(code, 1);
+        QVERIFY2(errors.contains("libmiravelt-late.so"), errors.constData());
+    }
+
     void desktopEntryOpensTheMessengersWayBack()
     {
         const QString path = m_prefix.filePath(QStringLiteral("share/applications/miravelt.desktop"));

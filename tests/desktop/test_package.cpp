@@ -1,5 +1,5 @@
 // The Debian package as a user gets it: unpacked with dpkg -x into a root of its own, the
-// program it holds runs a short script from there.
+// program it holds runs a short script from there, into the screens of its late parts.
 
 #include "support_desktop.h"
 
@@ -79,10 +79,14 @@ private slots:
         const QString script = work.filePath(QStringLiteral("menu.mvs"));
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        // The theme browser comes with the late parts, which the program finds beside it.
         file.write("wait-screen AppStartController 10\n"
                    "tap gotoMainViewBtn\n"
                    "wait-screen ViewController 10\n"
                    "screenshot menu\n"
+                   "pause 3.2\n" // the splash picture fades
+                   "tap startBtn\n"
+                   "wait-screen ThemeViewController 20\n"
                    "quit\n");
         file.close();
         AppProcess app;

@@ -54,6 +54,7 @@ private slots:
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-email")));
         QTemporaryDir home;
         QTemporaryDir album;
         QTemporaryDir shots;
@@ -76,6 +77,7 @@ private slots:
         QList<Moment> moments;
         std::optional<XServer::WindowInfo> window;
         QImage held;
+        QProcess xclip;
         while (const auto line = app.nextLine(60000)) {
             if (line->startsWith(QLatin1String("snapshot held: "))) {
                 // The program holds still while X is read: both pictures show one moment.
@@ -90,6 +92,13 @@ private slots:
                 QVERIFY2(!held.isNull(), "a screenshot without a snapshot");
                 moments.append({line->mid(12), held});
                 held = QImage();
+                // The link the demo has just copied is on the X clipboard, which the running
+                // program serves. xclip runs beside the loop, which goes on letting the program
+                // past its snapshots meanwhile.
+                if (line->endsWith(QLatin1String("-share-link-copied.png"))) {
+                    xclip.setProcessEnvironment(x.environment());
+                    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+                }
             }
         }
         QVERIFY2(!app.isRunning() || app.waitForExit(30000) >= 0,
@@ -97,6 +106,11 @@ private slots:
         const int exitCode = app.waitForExit(1000);
         QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("the demo failed on %1:\n%2").arg(device, app.failureSummary())));
         QVERIFY(moments.size() >= screenshotSteps(demo));
+        xclip.waitForFinished(10000);
+        const QString clipboard = QString::fromUtf8(xclip.readAllStandardOutput());
+        const QStringList shortLinks = QString(app.log()).split(QLatin1Char('\n')).filter(QStringLiteral("share: short link = "));
+        QVERIFY2(!shortLinks.isEmpty(), "no short link");
+        QCOMPARE(clipboard, shortLinks.last().section(QStringLiteral("share: short link = "), 1).trimmed());
 
         const QSize points = device == QLatin1String("pad") ? QSize(768, 1024)
                              : device == QLatin1String("phone5") ? QSize(320, 568) : QSize(320, 480);

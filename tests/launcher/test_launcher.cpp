@@ -59,12 +59,29 @@ struct Run
     }
 
     // The screenshot saved at the script's "screenshot name" step.
-    QImage screenshot(const QString &name) const
+    QString screenshotPath(const QString &name) const
     {
         const QStringList files = QDir(shots()).entryList({QStringLiteral("*-") + name + QStringLiteral(".png")});
-        return files.isEmpty() ? QImage() : QImage(QDir(shots()).filePath(files.first()));
+        return files.isEmpty() ? QString() : QDir(shots()).filePath(files.first());
+    }
+    QImage screenshot(const QString &name) const
+    {
+        const QString path = screenshotPath(name);
+        return path.isEmpty() ? QImage() : QImage(path);
     }
 };
+
+// The text of the one QR code zbarimg finds in a picture file.
+QString decodedQrCode(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("(no picture)");
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(30000))
+        return QStringLiteral("(zbarimg did not finish)");
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
 
 QByteArray tail(const QByteArray &text) { return text.right(3000); }
 
@@ -175,6 +192,7 @@ private slots:
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-email")));
         const QString script = QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs");
         const QList<std::pair<QString, QSize>> devices{{QStringLiteral("phone"), {320, 480}},
                                                        {QStringLiteral("phone5"), {320, 568}},
@@ -211,7 +229,15 @@ private slots:
                      qPrintable(device + QStringLiteral(": ") + shared.join(QLatin1Char('|'))));
             QVERIFY2(shared.filter(QStringLiteral("share: short link = ")).size() == 1, qPrintable(device));
             QVERIFY2(shared.filter(QStringLiteral("share: video page = ")).size() == 1, qPrintable(device));
+            // The QR code in the share screen's screenshot is exactly the short link.
+            const QString link = shared.filter(QStringLiteral("share: short link = ")).value(0).section(QStringLiteral(" = "), 1);
+            QCOMPARE(decodedQrCode(run.screenshotPath(QStringLiteral("share-qr"))), link);
         }
+        // The mail: the theme in the subject, the blessing and the link in the body.
+        const std::optional<QStringList> mail = desktop.handedArguments(QStringLiteral("xdg-email"), 0);
+        QVERIFY(mail && mail->size() == 5 && mail->at(1) == QStringLiteral("--subject"));
+        QVERIFY2(mail->at(2).contains(QStringLiteral("新年")), qPrintable(mail->at(2)));
+        QVERIFY2(mail->at(4).contains(QStringLiteral("\nhttp://127.0.0.1:")), qPrintable(mail->at(4)));
         const std::optional<QStringList> sent = desktop.handedArguments(QStringLiteral("kdeconnect-cli"), 0);
         QVERIFY(sent && sent->contains(QStringLiteral("13800138000")));
     }

@@ -138,7 +138,8 @@ private slots:
         QCOMPARE(menu->layoutName(), QStringLiteral("ViewController_iPad"));
         QCOMPARE(d.window->size(), QSize(768, 1024));
         SplashViewController *splash = d.splashViewController;
-        QCOMPARE(splash->imageView->image().size(), QSize(1536, 2048)); // Lanuch_iPad.png
+        // Lanuch_iPad.png at the scale of the screen: one pixel a point here.
+        QCOMPARE(splash->imageView->image().size(), QSize(768, 1024));
     }
 
     void introductionPageFollowsTheScroll_data()

@@ -106,9 +106,9 @@ private slots:
         auto *presenter = new Presenter;
         window.setRootViewController(presenter);
         window.makeKeyAndVisible();
-        QVERIFY(MessageComposeViewController::canSendText());
         auto *composer = new MessageComposeViewController;
         composer->setMessageComposeDelegate(presenter);
+        composer->setTextRoute({platform::TextMessageSender::Route::PairedPhone, "kdeconnect-cli", "phone1", {}});
         composer->setBody(BlessingMessage::smsBody(*blessing, *shareVideoURL));
         presenter->presentScreen(composer, true);
         QTest::keyClicks(composer->findChild<QLineEdit *>("recipientField"), "13800138000");

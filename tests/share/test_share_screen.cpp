@@ -3,6 +3,7 @@
 // programs registered on a private desktop for the text messages and the messenger.
 
 #include "support/QuickExitTestMain.h"
+#include "support_MainThreadBeat.h"
 #include "support_share.h"
 
 #include "platform/foundation/support_LogLines.h"
@@ -22,12 +23,15 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UrlOpener.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/social/DesktopRoutes.h"
 #include "platform/social/ShareClient.h"
 #include "platform/ui/InteractionEvents.h"
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressAlertView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/QrCodeView.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/script/ScreenCheck.h"
 #include "platform/ui/script/ScreenshotRecorder.h"
@@ -35,11 +39,19 @@
 #include "render/RenderSession.h"
 #include "share/ShareTexts.h"
 #include "share/ShortLinkService.h"
+#include "share/screens/EmailChannel.h"
+#include "share/screens/QrCodeViewController.h"
 #include "share/screens/RenderOverlay.h"
+#include "share/screens/ShareChannelGrid.h"
 #include "share/screens/ShareViewController.h"
 
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QProcess>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
@@ -86,6 +98,19 @@ void pressAlert(const QString &title)
     const int index = int(alert->buttonTitles().indexOf(title));
     QVERIFY2(index >= 0, qPrintable(alert->buttonTitles().join(',')));
     alert->pressButton(index);
+}
+
+// What zbar reads in a picture: one line per symbol found.
+QStringList decodedSymbols(const QImage &picture, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/decode.png");
+    if (!picture.save(path))
+        return {QStringLiteral("(not saved)")};
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    if (!zbar.waitForFinished(30000))
+        return {QStringLiteral("(zbarimg did not finish)")};
+    return QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void saveShot(QWidget *widget, const QString &name)
@@ -397,6 +422,10 @@ private slots:
             cleanup();
         }
 
+        // A desktop without a paired phone, an sms: program or the messenger, as the screen
+        // finds it when it loads.
+        QVERIFY(m_desktop.setUp());
+        QVERIFY(m_desktop.installKdeConnect({}));
         QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 1.0));
         ShareViewController *share = open(testmedia::distinctPictures(2));
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
@@ -423,14 +452,12 @@ private slots:
         QVERIFY(setFault("mode=off&path=/upload_file.php"));
 
         // No paired phone and no sms: program. The next press uploads again, then says so.
-        QVERIFY(m_desktop.installKdeConnect({}));
         QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::smsUnsupported()), 30000);
         QVERIFY(share->bVideoUploaded());
         pressAlert("确定");
 
         // No messenger: its alert offers the store page.
-        QVERIFY(m_desktop.setUp());
         QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QTRY_VERIFY(alertShows(ShareTexts::messengerMissing()));
         QCOMPARE(AlertView::visibleAlert()->buttonTitles(), QStringList({"取消", "免费下载微信"}));
@@ -475,8 +502,9 @@ private slots:
         QVERIFY(shareLines.contains("share: video page = " + share->videoPageURL()));
     }
 
-    // Every stage on every device: the screen fills the window, the card and the channels grow
-    // with it, and the overlay, the album notice, the upload alert and the sheet are on top.
+    // Every stage on every device: the screen fills the window; on the pad the whole phone
+    // layout, title bar and its buttons included, is drawn as large as the other phone-sized
+    // screens, and so are the overlay, the album notice, the upload alert and the sheet on top.
     void everyStageOnEveryDevice_data()
     {
         QTest::addColumn<QString>("device");
@@ -498,31 +526,59 @@ private slots:
         QPushButton *sms = share->channelButton(ShareViewController::SMS);
         QTRY_COMPARE(m_stack.window->childAt(sms->mapTo(m_stack.window.get(), sms->rect().center())), static_cast<QWidget *>(hud));
         saveShot(m_stack.window.get(), "share-" + device + "-overlay");
-        const double scale = std::max(1.0, std::min(screen.width() / 320.0, (screen.height() - 46.0) / 434.0));
-        QCOMPARE(sms->width(), int(std::lround(64 * scale)));
-        QList<QPushButton *> buttons{share->backBtn, share->reStartBtn};
-        for (int i = 0; i < int(share->channels().size()); ++i)
-            buttons.append(share->channelButton(i));
-        for (QPushButton *button : buttons) {
-            const QRect place(button->mapTo(share, QPoint(0, 0)), button->size());
-            QVERIFY2(screen.contains(place), qPrintable(button->objectName()));
-            QVERIFY(!button->accessibleName().isEmpty() && !button->accessibleDescription().isEmpty());
-        }
+        const int scale = device == QLatin1String("pad") ? 2 : 1;
+        QCOMPARE(sms->width(), ShareChannelGrid::kButtonSize * scale);
+        QCOMPARE(share->backBtn->width(), 36 * scale);
+        QCOMPARE(share->reStartBtn->height(), 36 * scale);
+        QCOMPARE(share->findChild<QWidget *>(QStringLiteral("titleBar"))->height(), 46 * scale);
+        QCOMPARE(share->findChild<QWidget *>(QStringLiteral("titleLabel"))->fontInfo().pixelSize(), 18 * scale);
+        const QSize panel = hud->panelRect().size();
+        // The spinner and the margins round it, at least.
+        QVERIFY2(panel.height() >= (37 + 2 * 20) * scale, qPrintable(QStringLiteral("%1 x %2").arg(panel.width()).arg(panel.height())));
 
         QTRY_VERIFY_WITH_TIMEOUT(share->renderResult().has_value(), 30000);
         QTRY_VERIFY(alertShows(QStringLiteral("视频已保存到相册。")));
+        QCOMPARE(AlertView::visibleAlert()->size(), QSize(240, 140) * scale);
+        QCOMPARE(AlertView::visibleAlert()->findChild<QLabel *>(QStringLiteral("alertMessage"))->fontInfo().pixelSize(), 14 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-saved");
         pressAlert("确定");
         QTRY_VERIFY_WITH_TIMEOUT(!share->HUD()->isShowing(), 10000);
         QTest::qWait(300);
         saveShot(m_stack.window.get(), "share-" + device + "-done");
+        QList<QPushButton *> buttons{share->backBtn, share->reStartBtn};
+        for (int i = 0; i < int(share->channels().size()); ++i)
+            buttons.append(share->channelButton(i));
+        // Every control on the screen, none over another, each channel's label under its
+        // button and clear of the others and of the card.
+        QList<QRect> taken{QRect(share->findChild<QWidget *>("previewCard")->mapTo(share, QPoint(0, 0)),
+                                 share->findChild<QWidget *>("previewCard")->size())};
+        for (QPushButton *button : buttons) {
+            const QRect place(button->mapTo(share, QPoint(0, 0)), button->size());
+            QVERIFY2(screen.contains(place), qPrintable(button->objectName()));
+            QVERIFY(!button->accessibleName().isEmpty() && !button->accessibleDescription().isEmpty());
+            taken.append(place);
+        }
+        for (const auto &channel : share->channels()) {
+            const auto *label = share->findChild<QLabel *>(channel->id() + "Label");
+            QVERIFY(label);
+            const QRect place(label->mapTo(share, QPoint(0, 0)), label->size());
+            QVERIFY2(screen.contains(place), qPrintable(label->objectName()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+            taken.append(place);
+        }
+        for (int a = 0; a < taken.size(); ++a)
+            for (int b = a + 1; b < taken.size(); ++b)
+                QVERIFY2(!taken[a].intersects(taken[b]), qPrintable(QStringLiteral("%1 and %2 overlap").arg(a).arg(b)));
 
         QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
         QVERIFY(share->alertViewWithProgressbar()->isShowing());
+        QCOMPARE(share->alertViewWithProgressbar()->width(), 270 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-upload");
         QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
         QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
         QTest::qWait(300);
+        auto *send = share->messageComposeViewPicker()->findChild<QPushButton *>(QStringLiteral("sendButton"));
+        QCOMPARE(send->fontInfo().pixelSize(), 17 * scale);
         saveShot(m_stack.window.get(), "share-" + device + "-sms");
         share->messageComposeViewPicker()->cancel();
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
@@ -559,11 +615,238 @@ private slots:
         QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
     }
 
+    // The desktop's four channels after the upload: the QR code of the short link on a page
+    // of its own (pressed before the upload, it uploads first and shows itself), the link on
+    // the clipboard, a mail through xdg-email, and a copy saved where the file dialog says,
+    // never over a file without asking.
+    void desktopChannels()
+    {
+        QVERIFY(m_desktop.installProgram("xdg-email"));
+        m_greeting.nThemeIndex = 0;
+        ShareViewController *share = openSaved(3, 1.0);
+        QVERIFY(!share->bVideoUploaded());
+
+        QTest::mouseClick(share->channelButton(ShareViewController::QrCode), Qt::LeftButton);
+        QVERIFY(share->alertViewWithProgressbar()->isShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QrCodeViewController *>(share->presentedScreen()), 30000);
+        QVERIFY(share->bVideoUploaded() && m_greeting.shareVideoURL);
+        QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
+        auto *page = qobject_cast<QrCodeViewController *>(share->presentedScreen());
+        QCOMPARE(page->link(), *m_greeting.shareVideoURL);
+        // Whole points per module, the code a phone camera's size on a screen.
+        QVERIFY2(page->qrCodeView()->moduleSize() >= 4, qPrintable(QString::number(page->qrCodeView()->moduleSize())));
+        QTest::qWait(300);
+        const QImage shot = m_stack.window->grab().toImage();
+        saveShot(m_stack.window.get(), "share-qr");
+        QCOMPARE(decodedSymbols(shot, m_home->path()), QStringList{*m_greeting.shareVideoURL});
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY(!share->presentedScreen());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(share->channelButton(ShareViewController::CopyLink), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), *m_greeting.shareVideoURL);
+        auto *toast = m_stack.window->findChild<platform::ui::Toast *>("toast");
+        QVERIFY(toast && toast->isVisible());
+        QCOMPARE(toast->text(), ShareTexts::linkCopied());
+
+        QTest::mouseClick(share->channelButton(ShareViewController::Email), Qt::LeftButton);
+        QCOMPARE(m_desktop.handedArguments("xdg-email"),
+                 (QStringList{"--utf8", "--subject", EmailChannel::subject(0), "--body", kBlessing + "\n" + *m_greeting.shareVideoURL}));
+        QVERIFY(EmailChannel::subject(0).contains(ThemeLibrary::themeName(0)));
+        // xdg-email finds no mail program: the user hears what to do.
+        QVERIFY(m_desktop.installProgram("xdg-email", 3));
+        QTest::mouseClick(share->channelButton(ShareViewController::Email), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::noMailProgram()), 10000);
+        pressAlert("确定");
+
+        // Save a copy through the script driver: a new file, then one that exists (kept when
+        // the user says no, replaced when they say yes).
+        const QString target = m_home->filePath("elsewhere/我的祝福.mp4");
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(runScript(QStringLiteral("tap saveCopyBtn\nchoose-file \"%1\"\nwait-visible toast\nquit\n").arg(target)));
+        QTRY_COMPARE_WITH_TIMEOUT(sha256OfFile(target), sha256OfFile(share->renderResult()->exportPath), 10000);
+        QVERIFY(QFileInfo::exists(share->albumFilePath()));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("someone else's file");
+        kept.close();
+        QVERIFY(runScript(QStringLiteral("tap saveCopyBtn\nchoose-file \"%1\"\nwait-alert 我的祝福.mp4\npress-alert alertButton0\nquit\n")
+                              .arg(target)));
+        QTest::qWait(300);
+        QCOMPARE(sha256OfFile(target), QCryptographicHash::hash("someone else's file", QCryptographicHash::Sha256).toHex());
+        QVERIFY(runScript(QStringLiteral("tap saveCopyBtn\nchoose-file \"%1\"\nwait-alert 我的祝福.mp4\npress-alert 替换\nwait-visible toast\nquit\n")
+                              .arg(target)));
+        QTRY_COMPARE_WITH_TIMEOUT(sha256OfFile(target), sha256OfFile(share->renderResult()->exportPath), 10000);
+        QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"我的祝福.mp4"});
+    }
+
+    // The routes to other programs are worked out once, when the screen loads, without waiting:
+    // with an xdg-mime and a kdeconnect-cli that each take 3 s to answer, the presses of SMS
+    // and of the messenger never keep the main thread from its events, and neither asks a
+    // program again.
+    void routesAreWorkedOutOnceWithoutWaiting()
+    {
+        QVERIFY(m_desktop.installSlowXdgMime(3));
+        QVERIFY(m_desktop.installKdeConnect({"phone1"}, 0, 0, 3));
+        QVERIFY(m_desktop.installHandler("weixin", "messenger"));
+        ShareViewController *share = openSaved(2, 1.0);
+
+        MainThreadBeat beat;
+        beat.start();
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 30000);
+        share->messageComposeViewPicker()->cancel();
+        QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
+        QVERIFY(m_desktop.handedArguments("messenger"));
+        beat.stop();
+        QVERIFY2(beat.ownLongestMs() < 100, qPrintable(beat.describe()));
+        QCOMPARE(m_desktop.calls("xdg-mime").size(), 2); // sms: and weixin:, at load
+        QCOMPARE(m_desktop.calls("kdeconnect-cli").size(), 1);
+    }
+
+    // The short-link service fails (an error, an answer that is no link, no answer in time):
+    // the press of SMS still ends in the sheet, with the video page's own address, and the
+    // user hears that the link service (named) gave none.
+    void noShortLinkIsToldAndThePageLinkGoesOut_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("server error") << "mode=status&code=500" << "error";
+        QTest::newRow("not a link") << "mode=status&code=200" << "unusable";
+        QTest::newRow("no answer") << "mode=stall&seconds=40" << "unanswered";
+    }
+
+    void noShortLinkIsToldAndThePageLinkGoesOut()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
+        QVERIFY(setFault(fault + "&path=/2/short_url/"));
+        const auto restore = qScopeGuard([this] { setFault("mode=off&path=/2/short_url/"); });
+        ShareViewController *share = openSaved(2, 1.0);
+        QTest::mouseClick(share->channelButton(ShareViewController::SMS), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(share->messageComposeViewPicker() != nullptr, 40000);
+        QVERIFY(!m_greeting.shareVideoURL);
+        QCOMPARE(share->messageComposeViewPicker()->body(), kBlessing + "\n" + share->videoPageURL());
+        const QString host = QUrl(m_server.baseUrl()).host() + ":" + QString::number(QUrl(m_server.baseUrl()).port());
+        const QString text = told == "error"      ? ShareTexts::shortLinkError(host)
+                             : told == "unusable" ? ShareTexts::shortLinkUnusable(host)
+                                                  : ShareTexts::shortLinkUnanswered(host);
+        QTRY_VERIFY(alertShows(text));
+        pressAlert("确定");
+        share->messageComposeViewPicker()->cancel();
+        QTRY_VERIFY(share->messageComposeViewPicker() == nullptr);
+    }
+
+    // The upload alert's button stops an upload that hangs, at once and without a message;
+    // a transfer that makes no progress fails through the upload message; nothing is lost,
+    // and the next press uploads again.
+    void uploadCanBeCancelledAndAStallFails()
+    {
+        ShareViewController *share = openSaved(2, 1.0);
+        const QString album = share->albumFilePath();
+        QVERIFY(QFileInfo::exists(album));
+        QVERIFY(setFault("mode=stall&seconds=20&path=/upload_file.php&times=1"));
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
+        platform::ui::ProgressAlertView *alert = share->alertViewWithProgressbar();
+        QTRY_VERIFY(alert->isShowing());
+        QCOMPARE(alert->buttonTitles(), QStringList{ShareTexts::uploadCancel()});
+        QTRY_COMPARE_WITH_TIMEOUT(alert->percentage(), 99, 10000); // sent, the answer hangs
+        QVERIFY(platform::ui::InteractionEvents::isIgnoring());
+        auto *cancel = alert->findChild<QPushButton *>("alertButton0");
+        QVERIFY(cancel);
+        MainThreadBeat beat;
+        beat.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::qWait(200);
+        beat.stop();
+        QVERIFY2(beat.ownLongestMs() < 100, qPrintable(beat.describe()));
+        QVERIFY(!alert->isShowing());
+        QVERIFY(!AlertView::visibleAlert());
+        QVERIFY(!platform::ui::InteractionEvents::isIgnoring());
+        QVERIFY(!share->bVideoUploaded() && !share->videoUploader()->isUploading());
+
+        QVERIFY(setFault("mode=stall&seconds=20&path=/upload_file.php&times=1"));
+        share->httpFileManager()->setPostStallTimeOutSeconds(1);
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::uploadFailed()), 15000);
+        QCOMPARE(share->videoUploader()->failure(), VideoUploader::Failure::TimedOut);
+        pressAlert("确定");
+
+        QTest::mouseClick(share->channelButton(ShareViewController::SinaWeibo), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(share->bVideoUploaded(), 30000);
+        QCOMPARE(sha256OfFile(m_uploads.filePath(m_greeting.finalVideoName)), sha256OfFile(share->renderResult()->exportPath));
+        QVERIFY(QFileInfo::exists(album));
+    }
+
+    // A messenger registered for weixin: that will not start (its program is gone) or gives up
+    // at once: the user hears it, and the next press looks for the messenger again.
+    void messengerThatWillNotOpenIsTold_data()
+    {
+        QTest::addColumn<bool>("programThere");
+        QTest::newRow("program missing") << false;
+        QTest::newRow("program fails") << true;
+    }
+
+    void messengerThatWillNotOpenIsTold()
+    {
+        QFETCH(bool, programThere);
+        QVERIFY(m_desktop.setUp());
+        QVERIFY(m_desktop.installKdeConnect({"phone1"}));
+        QVERIFY(programThere ? m_desktop.installHandler("weixin", "messenger", 1)
+                             : m_desktop.installHandlerWithoutProgram("weixin", "messenger"));
+        ShareViewController *share = openSaved(2, 1.0);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(alertShows(ShareTexts::messengerNotOpened()), 30000);
+        pressAlert("确定");
+
+        QVERIFY(m_desktop.installHandler("weixin", "messenger"));
+        m_desktop.forget("messenger");
+        QTRY_VERIFY_WITH_TIMEOUT(share->desktopRoutes()->knowsHandler("weixin"), 10000);
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
+        const std::optional<QStringList> handed = m_desktop.handedArguments("messenger");
+        QVERIFY(handed && handed->size() == 1 && handed->first().startsWith("weixin://"));
+        QTest::qWait(300);
+        QVERIFY(!AlertView::visibleAlert());
+    }
+
 private:
     static bool VideoNamingLooksRight(const QString &name)
     {
         static const QRegularExpression form(QStringLiteral("^[0-9A-F]{32}\\.mp4$"));
         return form.match(name).hasMatch();
+    }
+
+    // The screen opened and its video saved: the album's notice pressed, the overlay gone.
+    ShareViewController *openSaved(int pictures, double voiceSeconds)
+    {
+        if (!testmedia::writeCafVoice(HomePaths::voiceFile(), voiceSeconds))
+            return nullptr;
+        ShareViewController *share = open(testmedia::distinctPictures(pictures));
+        if (!QTest::qWaitFor([&] { return share->renderResult().has_value(); }, 60000))
+            return share;
+        if (QTest::qWaitFor([] { return alertShows(QStringLiteral("视频已保存到相册。")); }, 10000))
+            AlertView::visibleAlert()->pressButton(0);
+        (void)QTest::qWaitFor([&] { return !share->HUD()->isShowing(); }, 10000);
+        return share;
+    }
+
+    bool runScript(const QString &steps)
+    {
+        const QString path = QDir(m_home->path()).filePath("steps.mvs");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(steps.toUtf8());
+        file.close();
+        platform::ui::ScriptRunner runner(path);
+        QSignalSpy finished(&runner, &platform::ui::ScriptRunner::finished);
+        runner.start();
+        if (!finished.wait(60000))
+            return false;
+        if (finished.at(0).at(0).toInt() != 0)
+            qWarning("%s", qPrintable(runner.errorString()));
+        return finished.at(0).at(0).toInt() == 0;
     }
 
     AppServices services() { return {m_greeting, m_library, m_sounds, m_flow}; }

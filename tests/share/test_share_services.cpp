@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "share/BlessingMessage.h"
 #include "share/MessengerShare.h"
+#include "platform/social/ProgramLaunch.h"
 #include "share/TmpFolder.h"
 #include "share/VideoNaming.h"
 
@@ -554,15 +555,21 @@ private slots:
         platform::ShareClient::shared().registerApp(Settings::instance().wechatAppId());
         const QString name = QStringLiteral("0123456789ABCDEF0123456789ABCDEF.mp4");
 
-        QCOMPARE(MessengerShare::sendVideoContent(name, QStringLiteral("http://h/s/1")), MessengerShare::Outcome::NotInstalled);
+        QCOMPARE(MessengerShare::sendVideoContent(name, QStringLiteral("http://h/s/1"), std::nullopt, nullptr),
+                 MessengerShare::Outcome::NotInstalled);
         platform::UrlOpener::forgetOpenedUrls();
         QVERIFY(MessengerShare::openStorePage());
         QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(Settings::instance().wechatStoreUrl())});
 
         QVERIFY(desktop.installHandler("weixin", "messenger"));
-        QCOMPARE(MessengerShare::sendVideoContent(QString(), QStringLiteral("http://h/s/1")), MessengerShare::Outcome::NoVideoName);
+        const QString entry = desktop.dataHome() + "/applications/messenger.desktop";
+        QCOMPARE(MessengerShare::sendVideoContent(QString(), QStringLiteral("http://h/s/1"), entry, nullptr),
+                 MessengerShare::Outcome::NoVideoName);
         QVERIFY(!desktop.wasStarted("messenger"));
-        QCOMPARE(MessengerShare::sendVideoContent(name, QStringLiteral("http://h/s/1")), MessengerShare::Outcome::Sent);
+        platform::ProgramLaunch *launch = nullptr;
+        QCOMPARE(MessengerShare::sendVideoContent(name, QStringLiteral("http://h/s/1"), entry, &launch),
+                 MessengerShare::Outcome::Started);
+        QVERIFY(launch);
         const std::optional<QStringList> handed = desktop.handedArguments("messenger");
         QVERIFY(handed && handed->size() == 1);
         const QHash<QString, QString> values = queryValues(handed->first().section('?', 1));

@@ -172,6 +172,7 @@ private slots:
     void initTestCase();
     void bundlePictures_data();
     void bundlePictures();
+    void everyTwoScalePictureHasItsHalf();
     void bundleSounds_data();
     void bundleSounds();
     void archiveLayout_data();
@@ -216,13 +217,14 @@ void TestGenerators::bundlePictures_data()
     for (const QString &theme : kThemes)
         QTest::newRow(qPrintable(theme)) << theme + QStringLiteral("_thumb.png") << QSize(200, 200);
     const std::pair<const char *, QSize> fixed[] = {
-        {"Default@2x.png", {640, 960}},        {"Lanuch_iPad.png", {1536, 2048}},     {"Icon144.png", {144, 144}},
-        {"Checkmark.png", {74, 74}},           {"menu_background.png", {640, 960}},   {"menu_background_pad.png", {1536, 2048}},
-        {"btn_start.png", {400, 120}},         {"btn_mydesign.png", {120, 120}},      {"btn_about.png", {120, 120}},
-        {"btn_rate.png", {120, 120}},          {"btn_feedback.png", {120, 120}},      {"intro_page_1.png", {640, 960}},
-        {"intro_page_2.png", {640, 960}},      {"intro_page_3.png", {640, 960}},      {"intro_page_4.png", {640, 960}},
-        {"intro_page_5.png", {640, 960}},      {"intro_page_6.png", {640, 960}},      {"intro_go.png", {300, 90}},
-        {"intro_cover.png", {640, 960}},       {"theme_background.png", {640, 960}},  {"btn_back.png", {88, 88}},
+        {"Default@2x.png", {640, 960}},        {"Lanuch_iPad@2x.png", {1536, 2048}},  {"Icon144.png", {144, 144}},
+        {"Checkmark.png", {74, 74}},           {"menu_background@2x.bmp", {640, 960}}, {"menu_background_pad@2x.bmp", {1536, 2048}},
+        {"btn_start@2x.png", {400, 120}},      {"btn_mydesign@2x.png", {120, 120}},   {"btn_about@2x.png", {120, 120}},
+        {"btn_rate@2x.png", {120, 120}},       {"btn_feedback@2x.png", {120, 120}},   {"intro_page_1@2x.png", {640, 960}},
+        {"intro_page_2@2x.png", {640, 960}},   {"intro_page_3@2x.png", {640, 960}},   {"intro_page_4@2x.png", {640, 960}},
+        {"intro_page_5@2x.png", {640, 960}},   {"intro_page_6@2x.png", {640, 960}},   {"intro_go@2x.png", {300, 90}},
+        {"intro_cover@2x.png", {640, 960}},    {"theme_background.png", {640, 960}},  {"btn_back.png", {88, 88}},
+
         {"slot_background.png", {280, 320}},   {"badge_download.png", {64, 64}},      {"badge_resume.png", {64, 64}},
         {"frame_background.png", {640, 960}},  {"btn_home.png", {88, 88}},
     };
@@ -244,6 +246,35 @@ void TestGenerators::bundlePictures()
         for (int x = 0; x < image.width() && !varied; x += 7)
             varied = image.pixel(x, y) != first;
     QVERIFY(varied);
+}
+
+// Each picture made for screens of two pixels a point comes at half its size as well, in both
+// languages, as the same picture.
+void TestGenerators::everyTwoScalePictureHasItsHalf()
+{
+    int pairs = 0;
+    for (const QString &folder : {QStringLiteral(":/bundle"), QStringLiteral(MIRAVELT_BUILD_DIR "/resources/bundle/en")}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*@2x.*")}, QDir::Files)) {
+            const QImage twice(dir.filePath(name));
+            QString halfName = name;
+            halfName.remove(QStringLiteral("@2x"));
+            if (!dir.exists(halfName)) // the splash pictures' half is a BMP
+                halfName = halfName.section(QLatin1Char('.'), 0, -2) + QStringLiteral(".bmp");
+            const QImage half(dir.filePath(halfName));
+            QVERIFY2(!twice.isNull() && !half.isNull(), qPrintable(dir.filePath(name)));
+            QCOMPARE(half.size() * 2, twice.size());
+            const QImage expected = twice.scaled(half.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage actual = half.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (const QPoint at : {QPoint(half.width() / 2, half.height() / 3), QPoint(half.width() / 3, half.height() / 2)}) {
+                const QRgb a = actual.pixel(at), e = expected.pixel(at);
+                QVERIFY2(qAbs(qGray(a) - qGray(e)) <= 3 && qAbs(qAlpha(a) - qAlpha(e)) <= 3, qPrintable(halfName));
+            }
+            ++pairs;
+        }
+    }
+    QVERIFY(pairs >= 2 * 16);
 }
 
 void TestGenerators::bundleSounds_data()

@@ -703,15 +703,70 @@ void broadcastIcon(QPainter &p, QPointF c, double r)
     }
 }
 
+// A QR code's three finder squares and a scatter of modules.
+void qrIcon(QPainter &p, QPointF c, double r, const QColor &tint)
+{
+    const double side = r * 1.0;
+    const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
+    p.fillPath(roundedRectPath(box.adjusted(-r * 0.08, -r * 0.08, r * 0.08, r * 0.08), r * 0.12), Qt::white);
+    const double m = side / 7; // one module of a 7 x 7 sketch
+    const auto finder = [&](double x, double y) {
+        p.fillRect(QRectF(box.left() + x * m, box.top() + y * m, 3 * m, 3 * m), tint);
+        p.fillRect(QRectF(box.left() + (x + 0.55) * m, box.top() + (y + 0.55) * m, 1.9 * m, 1.9 * m), Qt::white);
+        p.fillRect(QRectF(box.left() + (x + 1) * m, box.top() + (y + 1) * m, m, m), tint);
+    };
+    finder(0, 0);
+    finder(4, 0);
+    finder(0, 4);
+    const int dots[][2] = {{4, 4}, {6, 4}, {5, 5}, {4, 6}, {6, 6}, {3, 3}, {3, 5}, {5, 3}};
+    for (const auto &d : dots)
+        p.fillRect(QRectF(box.left() + d[0] * m, box.top() + d[1] * m, m, m), tint);
+}
+
+// Two chain links, slanted: a link to copy.
+void linkIcon(QPainter &p, QPointF c, double r)
+{
+    p.save();
+    p.translate(c);
+    p.rotate(-45);
+    p.setPen(QPen(Qt::white, r * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QSizeF link(r * 0.62, r * 0.36);
+    p.drawRoundedRect(QRectF(QPointF(-r * 0.52, -link.height() / 2), link), link.height() / 2, link.height() / 2);
+    p.drawRoundedRect(QRectF(QPointF(-r * 0.10, -link.height() / 2), link), link.height() / 2, link.height() / 2);
+    p.restore();
+}
+
+// An arrow down into a tray: a copy kept on this computer.
+void saveIcon(QPainter &p, QPointF c, double r)
+{
+    p.setPen(QPen(Qt::white, r * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(c.x(), c.y() - r * 0.5), QPointF(c.x(), c.y() + r * 0.12));
+    QPainterPath head;
+    head.moveTo(c.x() - r * 0.24, c.y() - r * 0.12);
+    head.lineTo(c.x(), c.y() + r * 0.14);
+    head.lineTo(c.x() + r * 0.24, c.y() - r * 0.12);
+    p.drawPath(head);
+    QPainterPath tray;
+    tray.moveTo(c.x() - r * 0.46, c.y() + r * 0.02);
+    tray.lineTo(c.x() - r * 0.46, c.y() + r * 0.40);
+    tray.lineTo(c.x() + r * 0.46, c.y() + r * 0.40);
+    tray.lineTo(c.x() + r * 0.46, c.y() + r * 0.02);
+    p.drawPath(tray);
+}
+
 } // namespace
 
 std::vector<PictureJob> pictureJobs()
 {
     std::vector<PictureJob> jobs;
     // A picture with words: the Chinese one under its name, the English one in "en/".
-    const auto bilingual = [&jobs](const QString &name, std::function<QImage(bool english)> make) {
-        jobs.push_back({name, [make] { return make(false); }});
-        jobs.push_back({QStringLiteral("en/") + name, [make] { return make(true); }});
+    const auto bilingual = [&jobs](const QString &name, std::function<QImage(bool english)> make,
+                                   const QString &half = QString()) {
+        const QString english = QStringLiteral("en/");
+        jobs.push_back({name, [make] { return make(false); }, half});
+        jobs.push_back({english + name, [make] { return make(true); }, half.isEmpty() ? half : english + half});
     };
     for (int i = 0; i < 6; ++i) {
         jobs.push_back({kThemeThumbs[i], [i] {
@@ -725,46 +780,78 @@ std::vector<PictureJob> pictureJobs()
                             return image;
                         }});
     }
-    bilingual(QStringLiteral("Default@2x.png"),
-              [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { splash(p, 640, 960, english); }); });
-    bilingual(QStringLiteral("Lanuch_iPad.png"),
-              [](bool english) { return canvasWith(1536, 2048, [english](QPainter &p) { splash(p, 1536, 2048, english); }); });
+    // The pictures of the first paint: the splash and the menu's background, whole-screen and
+    // opaque, at one pixel a point uncompressed.
+    bilingual(
+        QStringLiteral("Default@2x.png"),
+        [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { splash(p, 640, 960, english); }); },
+        QStringLiteral("Default.bmp"));
+    bilingual(
+        QStringLiteral("Lanuch_iPad@2x.png"),
+        [](bool english) { return canvasWith(1536, 2048, [english](QPainter &p) { splash(p, 1536, 2048, english); }); },
+        QStringLiteral("Lanuch_iPad.bmp"));
     jobs.push_back({QStringLiteral("Icon144.png"), [] { return appIcon(144); }});
     jobs.push_back({QStringLiteral("Checkmark.png"), checkmark});
-    bilingual(QStringLiteral("menu_background.png"), [](bool english) {
-        return canvasWith(640, 960, [english](QPainter &p) { menuBackground(p, 640, 960, english); });
-    });
-    bilingual(QStringLiteral("menu_background_pad.png"), [](bool english) {
-        return canvasWith(1536, 2048, [english](QPainter &p) { menuBackground(p, 1536, 2048, english); });
-    });
-    bilingual(QStringLiteral("btn_start.png"), [](bool english) {
-        return pillButton(400, 120, Words{QStringLiteral("开始制作"), QStringLiteral("Start Creating")}.in(english), 46, kCoral, kRose);
-    });
-    bilingual(QStringLiteral("btn_mydesign.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("我的作品"), QStringLiteral("My Videos")}.in(english), kCoral,
-                          [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
-    });
-    bilingual(QStringLiteral("btn_about.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("关于我们"), QStringLiteral("About Us")}.in(english), QColor(255, 160, 80),
-                          [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
-    });
-    bilingual(QStringLiteral("btn_rate.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("评价"), QStringLiteral("Rate Us")}.in(english), QColor(255, 190, 60),
-                          [](QPainter &p, QPointF c, double r) {
-                              p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
-                          });
-    });
-    bilingual(QStringLiteral("btn_feedback.png"), [](bool english) {
-        return menuButton(Words{QStringLiteral("意见反馈"), QStringLiteral("Feedback")}.in(english), QColor(110, 190, 220),
-                          [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
-    });
+    bilingual(
+        QStringLiteral("menu_background@2x.bmp"),
+        [](bool english) { return canvasWith(640, 960, [english](QPainter &p) { menuBackground(p, 640, 960, english); }); },
+        QStringLiteral("menu_background.bmp"));
+    bilingual(
+        QStringLiteral("menu_background_pad@2x.bmp"),
+        [](bool english) {
+            return canvasWith(1536, 2048, [english](QPainter &p) { menuBackground(p, 1536, 2048, english); });
+        },
+        QStringLiteral("menu_background_pad.bmp"));
+    // The menu's buttons and the introduction, drawn at half their size too.
+    bilingual(
+        QStringLiteral("btn_start@2x.png"),
+        [](bool english) {
+            return pillButton(400, 120, Words{QStringLiteral("开始制作"), QStringLiteral("Start Creating")}.in(english), 46,
+                              kCoral, kRose);
+        },
+        QStringLiteral("btn_start.png"));
+    bilingual(
+        QStringLiteral("btn_mydesign@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("我的作品"), QStringLiteral("My Videos")}.in(english), kCoral,
+                              [](QPainter &p, QPointF c, double r) { filmIcon(p, c, r); });
+        },
+        QStringLiteral("btn_mydesign.png"));
+    bilingual(
+        QStringLiteral("btn_about@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("关于我们"), QStringLiteral("About Us")}.in(english), QColor(255, 160, 80),
+                              [](QPainter &p, QPointF c, double r) { infoIcon(p, c, r); });
+        },
+        QStringLiteral("btn_about.png"));
+    bilingual(
+        QStringLiteral("btn_rate@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("评价"), QStringLiteral("Rate Us")}.in(english), QColor(255, 190, 60),
+                              [](QPainter &p, QPointF c, double r) {
+                                  p.fillPath(starPath(c + QPointF(0, r * 0.04), r * 0.52, r * 0.22), Qt::white);
+                              });
+        },
+        QStringLiteral("btn_rate.png"));
+    bilingual(
+        QStringLiteral("btn_feedback@2x.png"),
+        [](bool english) {
+            return menuButton(Words{QStringLiteral("意见反馈"), QStringLiteral("Feedback")}.in(english), QColor(110, 190, 220),
+                              [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+        },
+        QStringLiteral("btn_feedback.png"));
     for (int i = 0; i < 6; ++i)
-        bilingual(QStringLiteral("intro_page_%1.png").arg(i + 1), [i](bool english) { return introPage(i, english); });
-    bilingual(QStringLiteral("intro_go.png"), [](bool english) {
-        return pillButton(300, 90, Words{QStringLiteral("立即体验"), QStringLiteral("Try It Now")}.in(english), 36,
-                          QColor(255, 170, 60), kCoral);
-    });
-    jobs.push_back({QStringLiteral("intro_cover.png"), introCover});
+        bilingual(
+            QStringLiteral("intro_page_%1@2x.png").arg(i + 1), [i](bool english) { return introPage(i, english); },
+            QStringLiteral("intro_page_%1.png").arg(i + 1));
+    bilingual(
+        QStringLiteral("intro_go@2x.png"),
+        [](bool english) {
+            return pillButton(300, 90, Words{QStringLiteral("立即体验"), QStringLiteral("Try It Now")}.in(english), 36,
+                              QColor(255, 170, 60), kCoral);
+        },
+        QStringLiteral("intro_go.png"));
+    jobs.push_back({QStringLiteral("intro_cover@2x.png"), introCover, QStringLiteral("intro_cover.png")});
     bilingual(QStringLiteral("theme_background.png"), [](bool english) {
         return pickerBackground(Words{QStringLiteral("选择主题"), QStringLiteral("Choose a Theme")}.in(english));
     });
@@ -794,6 +881,19 @@ std::vector<PictureJob> pictureJobs()
                     }});
     jobs.push_back({QStringLiteral("btn_share_weibo.png"), [] {
                         return shareButton(QColor(235, 80, 70), [](QPainter &p, QPointF c, double r) { broadcastIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_qr.png"), [] {
+                        const QColor tint(140, 90, 200);
+                        return shareButton(tint, [tint](QPainter &p, QPointF c, double r) { qrIcon(p, c, r, darker(tint, 0.25)); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_copy.png"), [] {
+                        return shareButton(QColor(70, 140, 230), [](QPainter &p, QPointF c, double r) { linkIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_email.png"), [] {
+                        return shareButton(QColor(60, 180, 200), [](QPainter &p, QPointF c, double r) { envelopeIcon(p, c, r); });
+                    }});
+    jobs.push_back({QStringLiteral("btn_share_save.png"), [] {
+                        return shareButton(QColor(240, 130, 110), [](QPainter &p, QPointF c, double r) { saveIcon(p, c, r); });
                     }});
     return jobs;
 }

@@ -16,6 +16,11 @@ struct PictureJob
 {
     QString name;                  // file name in the bundle
     std::function<QImage()> make;  // draws the picture; independent of every other job
+    // The picture at half its size, under this name, for screens of one pixel a point; the
+    // pictures the screens draw at half the size they are drawn at have one. A ".bmp" name
+    // holds it uncompressed (opaque pictures only): it decodes several times faster than a
+    // PNG, for the pictures of the first paint.
+    QString half = {};
 };
 
 std::vector<PictureJob> pictureJobs();

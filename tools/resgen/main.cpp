@@ -41,6 +41,34 @@ std::vector<std::int16_t> functionSwitchSound()
     return tone.toPcm16(0.7);
 }
 
+bool isOpaque(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// A ".bmp" name takes the picture uncompressed, which only an opaque picture can be.
+bool savePicture(const QImage &image, const QString &outDir, const QString &name)
+{
+    const QString path = outDir + QLatin1Char('/') + name;
+    bool saved = false;
+    if (!name.endsWith(QLatin1String(".bmp")))
+        saved = art::savePng(image, path);
+    else if (!isOpaque(image))
+        platform::devLog(QStringLiteral("resgen: %1 is not opaque, so it cannot be a BMP").arg(name));
+    else
+        saved = image.convertToFormat(QImage::Format_RGB32).save(path, "BMP");
+    if (!saved)
+        platform::devLog(QStringLiteral("resgen: cannot write ") + name);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -69,10 +97,13 @@ int main(int argc, char **argv)
         pictures.push_back(std::move(job));
     for (const auto &picture : pictures) {
         jobs.push_back([&picture, &outDir, &failed] {
-            if (!art::savePng(picture.make(), outDir + QLatin1Char('/') + picture.name)) {
-                platform::devLog(QStringLiteral("resgen: cannot write ") + picture.name);
+            const QImage drawn = picture.make();
+            if (!savePicture(drawn, outDir, picture.name))
                 failed = true;
-            }
+            if (!picture.half.isEmpty() &&
+                !savePicture(drawn.scaled(drawn.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), outDir,
+                             picture.half))
+                failed = true;
         });
     }
     jobs.push_back([&] {

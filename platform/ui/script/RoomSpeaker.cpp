@@ -1,6 +1,7 @@
 #include "platform/ui/script/RoomSpeaker.h"
 
-#include <sndfile.h>
+#include <QFile>
+#include <QtEndian>
 
 #include <cmath>
 #include <numbers>
@@ -9,12 +10,6 @@
 namespace platform::ui {
 
 namespace {
-struct SndfileCloser
-{
-    void operator()(SNDFILE *file) const { sf_close(file); }
-};
-using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
-
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 } // namespace
@@ -26,33 +21,29 @@ RoomSpeaker::~RoomSpeaker() { stop(); }
 bool RoomSpeaker::playTone(double hz, double seconds, QString *why)
 {
     stop();
-    const QString path = m_dir.filePath(QStringLiteral("voice.wav"));
-    SF_INFO info{};
-    info.samplerate = kRate;
-    info.channels = kChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SndfilePtr file(sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info));
-    if (!file) {
-        *why = QStringLiteral("cannot write the tone: %1").arg(QString::fromLocal8Bit(sf_strerror(nullptr)));
+    // Raw 16-bit little-endian samples, which pacat plays as they are told to be.
+    const QString path = m_dir.filePath(QStringLiteral("voice.raw"));
+    const auto frames = qsizetype(std::lround(seconds * kRate));
+    std::vector<qint16> samples(size_t(frames) * kChannels);
+    for (qsizetype i = 0; i < frames; ++i) {
+        const auto value = qint16(std::lround(0.5 * 32767 * std::sin(2 * std::numbers::pi * hz * double(i) / kRate)));
+        samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = qToLittleEndian(value);
+    }
+    QFile file(path);
+    const auto bytes = qint64(samples.size() * sizeof(qint16));
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(samples.data()), bytes) != bytes) {
+        *why = QStringLiteral("cannot write the tone: %1").arg(file.errorString());
         return false;
     }
-    const auto frames = sf_count_t(std::lround(seconds * kRate));
-    std::vector<short> samples(size_t(frames) * kChannels);
-    for (sf_count_t i = 0; i < frames; ++i) {
-        const auto value = short(std::lround(0.5 * 32767 * std::sin(2 * std::numbers::pi * hz * double(i) / kRate)));
-        samples[size_t(i) * 2] = samples[size_t(i) * 2 + 1] = value;
-    }
-    if (sf_writef_short(file.get(), samples.data(), frames) != frames) {
-        *why = QStringLiteral("cannot write the tone");
-        return false;
-    }
-    file.reset();
+    file.close();
 
     m_player = std::make_unique<QProcess>();
     m_player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_player->start(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=80"), path});
+    m_player->start(QStringLiteral("pacat"),
+                    {QStringLiteral("--playback"), QStringLiteral("--latency-msec=80"), QStringLiteral("--format=s16le"),
+                     QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=%1").arg(kChannels), path});
     if (!m_player->waitForStarted(5000)) {
-        *why = QStringLiteral("paplay did not start: %1").arg(m_player->errorString());
+        *why = QStringLiteral("pacat did not start: %1").arg(m_player->errorString());
         m_player.reset();
         return false;
     }

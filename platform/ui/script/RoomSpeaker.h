@@ -8,7 +8,7 @@
 
 namespace platform::ui {
 
-// A voice in the room for scripts: a tone written to a sound file and played with paplay into
+// A voice in the room for scripts: a tone written to a file of raw samples and played with pacat into
 // the default PulseAudio sink (in the demo and the tests, the null sink whose monitor is the
 // microphone). Whatever still plays stops when the speaker goes.
 class RoomSpeaker : public QObject
@@ -18,7 +18,7 @@ public:
     explicit RoomSpeaker(QObject *parent = nullptr);
     ~RoomSpeaker() override;
 
-    // Starts playing; false (with the reason) when the file cannot be written or paplay not started.
+    // Starts playing; false (with the reason) when the file cannot be written or pacat not started.
     bool playTone(double hz, double seconds, QString *why);
     void stop();
 

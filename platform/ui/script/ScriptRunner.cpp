@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,7 @@ constexpr StepSpec kSteps[] = {
     {"wait-text", "ps?S", "wait-text PATH TEXT [SECONDS]"},
     {"play-tone", "nS", "play-tone HZ SECONDS"},
     {"type", "ps", "type PATH TEXT"},
+    {"choose-file", "s?S", "choose-file PATH [SECONDS]"},
 };
 
 const StepSpec *specOf(const QString &command)
@@ -551,6 +554,24 @@ bool ScriptRunner::execute(const ScriptStep &step)
         return expectText(args.at(0), args.at(1));
     if (command == QLatin1String("type"))
         return typeText(args.at(0), args.at(1));
+    if (command == QLatin1String("choose-file")) {
+        // A file dialog is a window of its own, outside the application's window.
+        const QString path = QFileInfo(args.at(0)).absoluteFilePath();
+        waitFor(seconds(1), [path](QString *state) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QFileDialog *>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                dialog->selectFile(path);
+                // As the dialog's own accept button does.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                return true;
+            }
+            *state = QStringLiteral("no file dialog is open");
+            return false;
+        });
+        return false;
+    }
     return fail(QStringLiteral("unknown step '%1'").arg(command));
 }
 

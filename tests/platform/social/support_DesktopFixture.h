@@ -4,7 +4,8 @@
 // of its own (desktop entries, mimeapps.list), and a bin folder put first on PATH. Handlers are
 // small shell scripts that write the arguments they were started with, NUL-separated, into a
 // record file, so that a test reads back exactly what each program was handed. The stand-in
-// kdeconnect-cli lists the devices given to it and records its sends the same way.
+// kdeconnect-cli lists the devices given to it and records its sends the same way; other
+// stand-ins (xdg-email) record theirs too, and slow ones answer only after a while.
 // Header only, so that tests of other folders include it as
 // "platform/social/support_DesktopFixture.h".
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,22 +76,53 @@ public:
     QString bin() const { return root() + "/bin"; }
     QString records() const { return root() + "/records"; }
 
-    // A program "name" registered as the default for the scheme, recording its arguments.
-    bool installHandler(const QString &scheme, const QString &name)
+    // A program "name" registered as the default for the scheme, recording its arguments and
+    // then ending with exitCode (after `seconds`).
+    bool installHandler(const QString &scheme, const QString &name, int exitCode = 0, double seconds = 0)
     {
         const QString script = bin() + "/" + name;
-        if (!writeScript(script, QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"%1.part\" && mv \"%1.part\" \"%1\"\n")
-                                     .arg(recordPath(name))))
+        if (!installProgram(name, exitCode, seconds))
             return false;
-        QFile entry(dataHome() + "/applications/" + name + ".desktop");
-        if (!entry.open(QIODevice::WriteOnly))
+        // Unquoted: xdg-mime takes a default only when it finds the program of its Exec line.
+        return registerEntry(scheme, name, QStringLiteral("%1 %u").arg(script));
+    }
+
+    // A handler registered and installed as a desktop entry whose program is not there.
+    bool installHandlerWithoutProgram(const QString &scheme, const QString &name)
+    {
+        return registerEntry(scheme, name, QStringLiteral("\"%1/gone/%2\" %u").arg(root(), name));
+    }
+
+    // A stand-in on PATH: records its arguments, then after `seconds` ends with exitCode.
+    bool installProgram(const QString &name, int exitCode = 0, double seconds = 0)
+    {
+        return writeScript(bin() + "/" + name,
+                           QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"%1.part\" && mv \"%1.part\" \"%1\"\n"
+                                          "sleep %2\nexit %3\n")
+                               .arg(recordPath(name))
+                               .arg(seconds)
+                               .arg(exitCode));
+    }
+
+    // An xdg-mime that answers as the real one, after `seconds`; each call adds a line with
+    // its arguments to calls("xdg-mime").
+    bool installSlowXdgMime(double seconds)
+    {
+        const QString real = realProgram("xdg-mime");
+        if (real.isEmpty())
             return false;
-        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %u\nMimeType=x-scheme-handler/%3;\n")
-                        .arg(name, script, scheme)
-                        .toUtf8());
-        entry.close();
-        m_defaults.insert("x-scheme-handler/" + scheme, name + ".desktop");
-        return writeMimeApps();
+        return writeScript(bin() + "/xdg-mime", QStringLiteral("#!/bin/sh\necho \"$*\" >> \"%1\"\nsleep %2\nexec \"%3\" \"$@\"\n")
+                                                    .arg(callsPath("xdg-mime"))
+                                                    .arg(seconds)
+                                                    .arg(real));
+    }
+    // The calls a counting stand-in recorded, one line each.
+    QStringList calls(const QString &name) const
+    {
+        QFile file(callsPath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     // The mimeapps.list names a handler whose entry is not there.
@@ -99,9 +132,9 @@ public:
         return writeMimeApps();
     }
 
-    // The stand-in kdeconnect-cli: lists these device ids as paired and reachable, records
-    // every send, and exits with sendExit from a send.
-    bool installKdeConnect(const QStringList &devices, int sendExit = 0, double sendSeconds = 0)
+    // The stand-in kdeconnect-cli: lists these device ids as paired and reachable (after
+    // listSeconds), records every send, and exits with sendExit from a send.
+    bool installKdeConnect(const QStringList &devices, int sendExit = 0, double sendSeconds = 0, double listSeconds = 0)
     {
         QFile list(root() + "/kdeconnect-devices");
         if (!list.open(QIODevice::WriteOnly))
@@ -112,6 +145,8 @@ public:
         const QString script = QStringLiteral(
                                    "#!/bin/sh\n"
                                    "if [ \"$1\" = --list-available ]; then\n"
+                                   "  echo list >> \"%6\"\n"
+                                   "  sleep %5\n"
                                    "  if [ -s \"%1\" ]; then cat \"%1\"; else echo 'No devices found' >&2; fi\n"
                                    "  exit 0\n"
                                    "fi\n"
@@ -120,11 +155,14 @@ public:
                                    "exit %4\n")
                                    .arg(root() + "/kdeconnect-devices", recordPath("kdeconnect-cli"))
                                    .arg(sendSeconds)
-                                   .arg(sendExit);
+                                   .arg(sendExit)
+                                   .arg(listSeconds)
+                                   .arg(callsPath("kdeconnect-cli"));
         return writeScript(bin() + "/kdeconnect-cli", script);
     }
 
     QString recordPath(const QString &name) const { return records() + "/" + name + ".args"; }
+    QString callsPath(const QString &name) const { return records() + "/" + name + ".calls"; }
 
     // The arguments the program was last started with; none when it was not started within the
     // time (the events of the caller's loop keep running meanwhile).
@@ -156,6 +194,26 @@ public:
     void forget(const QString &name) const { QFile::remove(recordPath(name)); }
 
 private:
+    // A program of the machine, outside the stand-ins' folder.
+    QString realProgram(const QString &name) const
+    {
+        const QString path = QString::fromLocal8Bit(m_saved.value("PATH").value_or(QByteArray("/usr/bin:/bin")));
+        return QStandardPaths::findExecutable(name, path.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    }
+
+    bool registerEntry(const QString &scheme, const QString &name, const QString &exec)
+    {
+        QFile entry(dataHome() + "/applications/" + name + ".desktop");
+        if (!entry.open(QIODevice::WriteOnly))
+            return false;
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nMimeType=x-scheme-handler/%3;\n")
+                        .arg(name, exec, scheme)
+                        .toUtf8());
+        entry.close();
+        m_defaults.insert("x-scheme-handler/" + scheme, name + ".desktop");
+        return writeMimeApps();
+    }
+
     static constexpr const char *kVariables[] = {
         "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "PATH", "XDG_CURRENT_DESKTOP",
         "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX"};

@@ -1,11 +1,15 @@
 // The hand-overs to the desktop's programs: finding the program registered for a URL scheme
 // and starting it, the text-message routes (a paired phone through kdeconnect-cli, else the
 // sms: program) and the messenger's share request. Real programs (small scripts) in a private
-// XDG desktop record what they were handed.
+// XDG desktop record what they were handed. Nothing here may wait for those programs: every
+// answer comes later, through the event loop.
 
 #include "platform/social/support_DesktopFixture.h"
 
 #include "platform/foundation/HomeDirectory.h"
+#include "platform/social/DesktopRoutes.h"
+#include "platform/social/MailHandOver.h"
+#include "platform/social/ProgramLaunch.h"
 #include "platform/social/SchemeHandler.h"
 #include "platform/social/ShareClient.h"
 #include "platform/social/TextMessageSender.h"
@@ -15,6 +19,8 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+using platform::DesktopRoutes;
+using platform::ProgramLaunch;
 using platform::SchemeHandler;
 using platform::ShareClient;
 using platform::TextMessageSender;
@@ -31,6 +37,30 @@ QHash<QString, QString> queryValues(const QString &query)
     }
     return values;
 }
+
+// Runs the event loop until done() holds, at most timeoutMs.
+template <typename Done> bool spinUntil(Done done, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// How a launch ended: "opened", "failed: …", or "" when it has not reported.
+struct LaunchOutcome
+{
+    QString outcome;
+    int reports = 0;
+    void follow(ProgramLaunch *launch)
+    {
+        QObject::connect(launch, &ProgramLaunch::opened, [this] { outcome = QStringLiteral("opened"), ++reports; });
+        QObject::connect(launch, &ProgramLaunch::failed, [this](const QString &why) {
+            outcome = QStringLiteral("failed: ") + why, ++reports;
+        });
+    }
+};
 } // namespace
 
 class DesktopHandoffTest : public QObject
@@ -48,31 +78,58 @@ private slots:
 
     void schemeLookUp()
     {
-        QVERIFY(!SchemeHandler::defaultEntryFor("sms"));
+        QCOMPARE(lookUp("sms"), std::optional<QString>());
         QVERIFY(m_desktop.registerMissingHandler("sms", "gone"));
-        QVERIFY(!SchemeHandler::defaultEntryFor("sms"));
+        QCOMPARE(lookUp("sms"), std::optional<QString>());
 
         QVERIFY(m_desktop.installHandler("sms", "texter"));
-        QCOMPARE(SchemeHandler::defaultEntryFor("sms"), m_desktop.dataHome() + "/applications/texter.desktop");
-        QCOMPARE(SchemeHandler::defaultEntryFor("SMS"), m_desktop.dataHome() + "/applications/texter.desktop");
-        QVERIFY(!SchemeHandler::defaultEntryFor("weixin"));
+        const QString texter = m_desktop.dataHome() + "/applications/texter.desktop";
+        QCOMPARE(lookUp("sms"), texter);
+        QCOMPARE(lookUp("SMS"), texter);
+        QCOMPARE(lookUp("weixin"), std::optional<QString>());
         for (const char *bad : {"", "s ms", "../sms", "sms;rm"})
-            QVERIFY2(!SchemeHandler::defaultEntryFor(QString::fromLatin1(bad)), bad);
+            QVERIFY2(!lookUp(QString::fromLatin1(bad)), bad);
     }
 
-    // The URL is one argument of its own: what a shell would expand reaches the program as text.
-    void launchHandsTheUrlOver()
+    // What a launch reports: a program that takes the hand-over (and gets the URL as one
+    // argument of its own: what a shell would expand reaches it as text), one that is still
+    // running after the watch, one that gives up at once, one that is not there.
+    void launches_data()
     {
-        QVERIFY(m_desktop.installHandler("sms", "texter"));
-        const QString entry = *SchemeHandler::defaultEntryFor("sms");
-        const QString url = QStringLiteral("sms:10086?body=$(touch %1/pwned);`id` \"a b\" 'c'").arg(m_desktop.root());
-        QString error;
-        QVERIFY2(SchemeHandler::launch(entry, url, &error), qPrintable(error));
-        QCOMPARE(m_desktop.handedArguments("texter"), QStringList{url});
-        QVERIFY(!QFile::exists(m_desktop.root() + "/pwned"));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("takes it") << "ok" << "opened";
+        QTest::newRow("still running") << "running" << "opened";
+        QTest::newRow("gives up") << "fails" << "failed";
+        QTest::newRow("program missing") << "missing" << "failed";
+        QTest::newRow("no entry") << "no entry" << "failed";
+    }
 
-        QVERIFY(!SchemeHandler::launch(m_desktop.root() + "/none.desktop", url, &error));
-        QVERIFY(!error.isEmpty());
+    void launches()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, outcome);
+        if (kind == "ok")
+            QVERIFY(m_desktop.installHandler("sms", "texter"));
+        else if (kind == "running")
+            QVERIFY(m_desktop.installHandler("sms", "texter", 0, 30));
+        else if (kind == "fails")
+            QVERIFY(m_desktop.installHandler("sms", "texter", 3));
+        else if (kind == "missing")
+            QVERIFY(m_desktop.installHandlerWithoutProgram("sms", "texter"));
+        const QString entry = kind == "no entry" ? m_desktop.root() + "/none.desktop"
+                                                 : m_desktop.dataHome() + "/applications/texter.desktop";
+        const QString url = QStringLiteral("sms:10086?body=$(touch %1/pwned);`id` \"a b\" 'c'").arg(m_desktop.root());
+        LaunchOutcome seen;
+        seen.follow(SchemeHandler::launch(entry, url));
+        QCOMPARE(seen.reports, 0); // never from within the call
+        QVERIFY(spinUntil([&] { return seen.reports > 0; }));
+        QVERIFY2(seen.outcome.startsWith(outcome), qPrintable(seen.outcome));
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.reports, 1);
+        if (kind == "ok" || kind == "running" || kind == "fails")
+            QCOMPARE(m_desktop.handedArguments("texter"), QStringList{url});
+        QVERIFY(!QFile::exists(m_desktop.root() + "/pwned"));
     }
 
     void textRoutes_data()
@@ -99,10 +156,36 @@ private slots:
         QVERIFY(m_desktop.installKdeConnect(devices));
         if (smsHandler)
             QVERIFY(m_desktop.installHandler("sms", "texter"));
-        const TextMessageSender::Choice choice = TextMessageSender::choose();
-        QCOMPARE(int(choice.route), route);
-        QCOMPARE(choice.device, device);
-        QCOMPARE(TextMessageSender::canSendText(), route != int(TextMessageSender::Route::None));
+        const std::optional<TextMessageSender::Choice> choice = textRoute();
+        QVERIFY(choice);
+        QCOMPARE(int(choice->route), route);
+        QCOMPARE(choice->device, device);
+    }
+
+    // The routes are looked up once and kept; a hand-over that failed forgets one, and the
+    // next look-up finds what the desktop has now. The look-ups run while the caller goes on.
+    void routesAreKeptUntilForgotten()
+    {
+        QVERIFY(m_desktop.installSlowXdgMime(1.0));
+        QVERIFY(m_desktop.installHandler("weixin", "messenger"));
+        DesktopRoutes routes;
+        QElapsedTimer call;
+        call.start();
+        routes.lookUp();
+        QVERIFY2(call.elapsed() < 500, qPrintable(QString::number(call.elapsed()))); // xdg-mime takes a second
+        QVERIFY(!routes.knowsHandler("weixin"));
+        QVERIFY(spinUntil([&] { return routes.knowsHandler("weixin"); }));
+        const QString first = m_desktop.dataHome() + "/applications/messenger.desktop";
+        QCOMPARE(routes.handler("weixin"), first);
+
+        QVERIFY(m_desktop.installHandler("weixin", "other"));
+        routes.lookUp();
+        QCOMPARE(routes.handler("weixin"), first); // kept, not asked again
+
+        routes.forgetHandler("weixin");
+        QVERIFY(!routes.knowsHandler("weixin"));
+        QVERIFY(spinUntil([&] { return routes.knowsHandler("weixin"); }));
+        QCOMPARE(routes.handler("weixin"), m_desktop.dataHome() + "/applications/other.desktop");
     }
 
     void recipients_data()
@@ -150,16 +233,22 @@ private slots:
 
         // A phone that never answers: the send gives up.
         QVERIFY(m_desktop.installKdeConnect({"dev1"}, 0, 5));
+        const std::optional<TextMessageSender::Choice> phone = textRoute();
+        QVERIFY(phone);
         TextMessageSender slow;
         slow.setSendTimeoutMs(300);
         std::optional<TextMessageSender::Result> result;
-        slow.send("10086", "x", [&](TextMessageSender::Result r, const QString &) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 15000);
+        slow.send(*phone, "10086", "x", [&](TextMessageSender::Result r, const QString &) { result = r; });
+        QVERIFY(spinUntil([&] { return result.has_value(); }));
         QCOMPARE(*result, TextMessageSender::Result::Failed);
         QVERIFY(!slow.isSending());
 
         QVERIFY(m_desktop.installKdeConnect({}));
         QCOMPARE(send("10086", "x"), TextMessageSender::Result::Failed); // no route at all
+
+        // An sms: program that gives up at once.
+        QVERIFY(m_desktop.installHandler("sms", "texter", 1));
+        QCOMPARE(send("10086", "x"), TextMessageSender::Result::Failed);
     }
 
     void sendThroughSmsProgram()
@@ -175,6 +264,19 @@ private slots:
         QCOMPARE(queryValues(url.section(QLatin1Char('?'), 1)).value("body"), body);
     }
 
+    // xdg-email gets the subject and the body as arguments of their own, in UTF-8.
+    void mailHandOver()
+    {
+        QVERIFY(m_desktop.installProgram("xdg-email"));
+        const QString subject = QStringLiteral("送你一段祝福视频（新年主题）");
+        const QString body = QStringLiteral("新年快乐 $(id)\nhttp://127.0.0.1:1/s/q0O");
+        LaunchOutcome seen;
+        seen.follow(platform::MailHandOver::compose(subject, body));
+        QVERIFY(spinUntil([&] { return seen.reports > 0; }));
+        QCOMPARE(seen.outcome, QStringLiteral("opened"));
+        QCOMPARE(m_desktop.handedArguments("xdg-email"), (QStringList{"--utf8", "--subject", subject, "--body", body}));
+    }
+
     void messengerRequest()
     {
         ShareClient &client = ShareClient::shared();
@@ -186,12 +288,13 @@ private slots:
         request.message.thumbImage.fill(QColor(200, 30, 40));
         request.message.mediaObject = platform::VideoObject{"http://127.0.0.1:1/v_show/ABC.mp4"};
 
-        QVERIFY(!client.isInstalled());
-        QVERIFY(!client.sendReq(request));
-
         QVERIFY(m_desktop.installHandler("weixin", "messenger"));
-        QVERIFY(client.isInstalled() && client.supportsShareApi());
-        QVERIFY(client.sendReq(request));
+        const std::optional<QString> entry = lookUp(ShareClient::messengerScheme());
+        QVERIFY(entry);
+        LaunchOutcome seen;
+        seen.follow(client.sendReq(request, *entry));
+        QVERIFY(spinUntil([&] { return seen.reports > 0; }));
+        QCOMPARE(seen.outcome, QStringLiteral("opened"));
         const std::optional<QStringList> handed = m_desktop.handedArguments("messenger");
         QVERIFY(handed && handed->size() == 1);
         const QString url = handed->first();
@@ -209,25 +312,52 @@ private slots:
                  request.message.thumbImage);
 
         client.registerApp(QString());
-        QVERIFY(!client.sendReq(request));
+        QVERIFY(!client.sendReq(request, *entry));
     }
 
 private:
+    // The entry SchemeHandler finds for the scheme (waiting here, in the test, for its answer).
+    std::optional<QString> lookUp(const QString &scheme)
+    {
+        QObject context;
+        int answers = 0;
+        std::optional<QString> found;
+        SchemeHandler::lookUpDefaultEntry(scheme, &context, [&](const std::optional<QString> &entry) {
+            found = entry;
+            ++answers;
+        });
+        if (answers != 0) // never inside the call
+            return QStringLiteral("answered within the call");
+        spinUntil([&] { return answers > 0; });
+        QCoreApplication::processEvents();
+        return answers == 1 ? found : QStringLiteral("%1 answers").arg(answers);
+    }
+
+    std::optional<TextMessageSender::Choice> textRoute()
+    {
+        DesktopRoutes routes;
+        bool known = false;
+        routes.whenTextRouteKnown(&routes, [&] { known = true; });
+        if (!spinUntil([&] { return known; }))
+            return std::nullopt;
+        return routes.textRoute();
+    }
+
     std::optional<TextMessageSender::Result> send(const QString &recipient, const QString &body)
     {
+        const std::optional<TextMessageSender::Choice> route = textRoute();
+        if (!route)
+            return std::nullopt;
         TextMessageSender sender;
         std::optional<TextMessageSender::Result> result;
         int calls = 0;
-        sender.send(recipient, body, [&](TextMessageSender::Result r, const QString &) {
+        sender.send(*route, recipient, body, [&](TextMessageSender::Result r, const QString &) {
             result = r;
             ++calls;
         });
         if (result) // never inside send()
             return std::nullopt;
-        QElapsedTimer clock;
-        clock.start();
-        while (!result && clock.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        spinUntil([&] { return result.has_value(); });
         QCoreApplication::processEvents();
         return calls == 1 ? result : std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "platform/media/CaptureDeviceInput.h"
 #include "platform/media/CaptureSession.h"
-#include "platform/ui/CapturePreviewView.h"
+#include "platform/ui/media/CapturePreviewView.h"
 
 #include <QFileInfo>
 #include <QtTest>

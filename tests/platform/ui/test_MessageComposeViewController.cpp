@@ -46,7 +46,6 @@ private slots:
     void sendHandsTheMessageOver()
     {
         QVERIFY(m_desktop.installKdeConnect({"phone1"}));
-        QVERIFY(MessageComposeViewController::canSendText());
         MessageComposeViewController *composer = present("新年快乐，万事如意！\nhttp://127.0.0.1:1/s/q0O");
         QCOMPARE(composer->findChild<QPlainTextEdit *>("bodyField")->toPlainText(), composer->body());
         QTest::keyClicks(composer->findChild<QLineEdit *>("recipientField"), "138 0013 8000");
@@ -94,6 +93,7 @@ private:
     {
         auto *composer = new MessageComposeViewController;
         composer->setMessageComposeDelegate(m_presenter);
+        composer->setTextRoute({platform::TextMessageSender::Route::PairedPhone, "kdeconnect-cli", "phone1", {}});
         composer->setBody(body);
         m_presenter->presentScreen(composer, true);
         return composer;

@@ -1,4 +1,4 @@
-#include "platform/ui/CapturePreviewView.h"
+#include "platform/ui/media/CapturePreviewView.h"
 
 #include "platform/media/CaptureSession.h"
 
