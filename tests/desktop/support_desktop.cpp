@@ -183,10 +183,13 @@ void AppProcess::resume()
 
 void AppProcess::stop()
 {
-    resume();
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // Ended whether it runs or holds at a snapshot: SIGTERM ends a stopped process too, and the
+    // SIGCONT lets it go on should it ever handle the signal itself. (resume() would first
+    // wait for a hold that a running program never comes to.)
     m_process.terminate();
+    ::kill(pid_t(pid()), SIGCONT);
     if (!m_process.waitForFinished(10000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
