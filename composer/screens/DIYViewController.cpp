@@ -219,6 +219,28 @@ void DIYViewController::viewWillAppear(bool)
 {
     actIndicator->stopAnimating();
     actIndicator->hide();
+    prepareFinalPictureMemory();
+}
+
+FrameComposition DIYViewController::composition() const
+{
+    Greeting &greeting = m_services.greeting;
+    return FrameComposition({greeting.headPictures, greeting.framePictures, greeting.accessoryPictures,
+                             greeting.headFramePictures, greeting.readyPictures},
+                            frameViewRect(), accessoryPlacement());
+}
+
+void DIYViewController::prepareFinalPictureMemory()
+{
+    const Greeting &greeting = m_services.greeting;
+    // The layers this screen shows are what the lists hold again at the next step.
+    const auto count = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
+        return std::max(list->count(), qsizetype(view->animationImages().size()));
+    };
+    qsizetype pictures = std::max(count(greeting.headPictures, headImageView), count(greeting.framePictures, frameImageView));
+    if (accessoryPlacement())
+        pictures = std::max(pictures, count(greeting.accessoryPictures, accessoriesImageView));
+    m_finalPictureMemory.prepare(composition().finalPictureSize(), QImage::Format_ARGB32_Premultiplied, pictures);
 }
 
 void DIYViewController::initAudioSession()
@@ -431,6 +453,7 @@ void DIYViewController::addAccessoryAction(QObject *)
     accessoriesImageView->raise();
     waveView->raise();
     loadAcceessoryGifAnimation();
+    prepareFinalPictureMemory(); // of the frame view's size now
 }
 
 void DIYViewController::removeAccessoriesAction(QObject *)
@@ -438,6 +461,7 @@ void DIYViewController::removeAccessoriesAction(QObject *)
     accessoriesImageView->stopAnimating();
     accessoriesImageView->hide();
     bAccessorySelected = false;
+    prepareFinalPictureMemory(); // of 320 x 480 again
 }
 
 void DIYViewController::rotatePiece(double rotation)
@@ -580,13 +604,12 @@ void DIYViewController::nextStepAction(QObject *)
             return;
         }
         showLoadingView();
-        FrameComposition composition({greeting.headPictures, greeting.framePictures, greeting.accessoryPictures,
-                                      greeting.headFramePictures, greeting.readyPictures},
-                                     frameViewRect(), accessoryPlacement());
+        FrameComposition composition = this->composition();
         const QList<QImage> accessory = greeting.accessoryPictures->snapshot();
         const qsizetype made = std::max(greeting.headPictures->count(), greeting.framePictures->count());
-        composition.combineHeadFrameImage();
-        composition.combineReadyImage();
+        // Both stages in one pass (the pictures and lists of combineHeadFrameImage, then
+        // combineReadyImage), into the room made ready for them.
+        composition.composeFinalPictures(&m_finalPictureMemory);
         // The accessory view is left on the last picture the composition used.
         if (!accessory.isEmpty() && composition.accessory())
             accessoriesImageView->setImage(accessory.at((std::max<qsizetype>(made, accessory.size()) - 1) % accessory.size()));

@@ -98,6 +98,8 @@ private slots:
     void accessoryPlacement();
     void stagesMatchPerEntryOperations_data();
     void stagesMatchPerEntryOperations();
+    void onePassLeavesWhatTheTwoStagesLeave_data();
+    void onePassLeavesWhatTheTwoStagesLeave();
 };
 
 void TestFrameComposition::headFramePairing_data()
@@ -402,6 +404,57 @@ void TestFrameComposition::stagesMatchPerEntryOperations()
         const QImage expectedReady = f.composition.accessoryAddImage(expectedHeadFrame, turned);
         QVERIFY2(ready[i] == expectedReady, qPrintable(QString("final picture %1").arg(i)));
     }
+}
+
+void TestFrameComposition::onePassLeavesWhatTheTwoStagesLeave_data()
+{
+    QTest::addColumn<int>("heads");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("accessories"); // 0: none placed
+    QTest::newRow("no accessory") << 7 << 3 << 0;
+    QTest::newRow("accessory shorter than the head frames") << 7 << 3 << 2;
+    QTest::newRow("accessory longer than the head frames") << 2 << 3 << 5;
+}
+
+// The composer's next step composes in one pass; its pictures and the state of the five lists
+// must be those of stage 1 followed by stage 2.
+void TestFrameComposition::onePassLeavesWhatTheTwoStagesLeave()
+{
+    QFETCH(int, heads);
+    QFETCH(int, frames);
+    QFETCH(int, accessories);
+    const auto fill = [&](Fixture &f) {
+        f.composition.setFrameViewRect(QRectF(8, 48, 240, 360));
+        QList<QImage> h, fr, a;
+        for (int i = 0; i < heads; ++i)
+            h << noise(QSize(320, 480), 10 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < frames; ++i)
+            fr << noise(QSize(640, 960), 20 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < accessories; ++i)
+            a << noise(QSize(61, 47), 30 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+        f.headPictures->replaceAll(h);
+        f.framePictures->replaceAll(fr);
+        if (accessories > 0)
+            f.placeAccessory(a, QPointF(98.3, 148.6), QTransform().rotate(30).scale(1.3, 1.3));
+    };
+    Fixture stages;
+    fill(stages);
+    stages.composition.combineHeadFrameImage();
+    stages.composition.combineReadyImage();
+    Fixture onePass;
+    fill(onePass);
+    onePass.composition.composeFinalPictures();
+
+    const QList<QImage> expected = stages.readyPictures->snapshot();
+    const QList<QImage> actual = onePass.readyPictures->snapshot();
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(actual.size(), accessories > 0 ? std::max(std::max(heads, frames), accessories) : std::max(heads, frames));
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        QVERIFY2(actual[i] == expected[i], qPrintable(QString("final picture %1").arg(i)));
+    QVERIFY(onePass.headPictures->isEmpty() && onePass.framePictures->isEmpty() && onePass.accessoryPictures->isEmpty());
+    // Without an accessory both names stand for one list; with one, the head-frame pictures are gone.
+    QCOMPARE(onePass.readyPictures == onePass.headFramePictures, accessories == 0);
+    QCOMPARE(onePass.headFramePictures->count(), stages.headFramePictures->count());
 }
 
 QTEST_MAIN(TestFrameComposition)

@@ -7,6 +7,9 @@
 #include "app/ThemeLibrary.h"
 #include "platform/foundation/Log.h"
 #include "themes/FrameFiles.h"
+#include "themes/FramePictures.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/DesignPage.h"
 #include "ui_PicFrameViewController.h"
 
 #include <QFileInfo>
@@ -17,7 +20,12 @@ namespace {
 const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewController"), SlotCell::Layout::Frame,
                                                QStringLiteral("frame"), PickerNotifications::changePageFrameTableView()};
 
-QImage pictureFile(const QString &path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+// The pixels a point takes where the capture screen and the composer draw the frame: on the
+// design page, at its scale.
+double framePixelsPerPoint()
+{
+    return platform::ui::DesignPage::forCurrentDevice().scale() * platform::Bundle::pixelsPerPoint();
+}
 } // namespace
 
 PicFrameViewController::PicFrameViewController(const AppServices &services, QWidget *parent)
@@ -58,7 +66,7 @@ SlotContent PicFrameViewController::contentOf(int frameNumber)
         platform::devLog(path);
         platform::devLog(QFileInfo(path).fileName());
         if (FrameFiles::isFrameThumbnail(path)) {
-            thumbnail = pictureFile(path);
+            thumbnail = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             break;
         }
     }
@@ -78,6 +86,7 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
     fTotalProgress = float(files.size());
     if (files.isEmpty())
         return;
+    const double pixelsPerPoint = framePixelsPerPoint();
     for (qsizetype i = 0; i < files.size(); ++i) {
         fCurProgress = float(i + 1);
         platform::devLogf("progress = %f / %f", double(fCurProgress), double(fTotalProgress));
@@ -86,13 +95,13 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
         platform::devLog(path);
         if (!FrameFiles::isSequencePicture(path))
             continue;
-        const QImage picture(path);
+        const QImage picture = FramePictures::read(path, pixelsPerPoint);
         if (picture.isNull()) {
             // A picture that does not decode would leave a hole in every later step.
             platform::devLog(QStringLiteral("cannot read frame picture %1").arg(path));
             continue;
         }
-        pictures.append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pictures.append(picture);
     }
 }
 
@@ -112,5 +121,5 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     const std::optional<QString> still = FrameFiles::stillPicture(files);
     loadFramePictures(files);
 
-    m_services.flow.openCapture(*this, m_services, still ? pictureFile(*still) : QImage());
+    m_services.flow.openCapture(*this, m_services, still ? FramePictures::read(*still, framePixelsPerPoint()) : QImage());
 }
