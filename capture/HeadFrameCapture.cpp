@@ -294,6 +294,12 @@ void HeadFrameCapture::setFaceFitEnabled(bool on)
 void HeadFrameCapture::setFramePictures(const QList<QImage> &pictures)
 {
     std::lock_guard lock(m_fitMutex);
+    // The same pictures again (the screen appears once more): their opening is known already.
+    const bool same = pictures.size() == m_framePictures.size() &&
+                      std::equal(pictures.begin(), pictures.end(), m_framePictures.begin(),
+                                 [](const QImage &a, const QImage &b) { return a.cacheKey() == b.cacheKey(); });
+    if (same)
+        return;
     m_framePictures = pictures;
     m_framePicturesChanged = true;
 }

@@ -3,13 +3,12 @@
 #include "platform/foundation/Log.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -95,22 +94,6 @@ bool ApplicationInstance::listen(QString *error)
 
 bool ApplicationInstance::handOver(const std::optional<QUrl> &url, QString *error)
 {
-    const QString path = socketPath(m_home);
-    QLocalSocket socket;
-    QDeadlineTimer connectDeadline(kConnectRetryMs);
-    for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(500))
-            break;
-        if (connectDeadline.hasExpired()) {
-            if (error)
-                *error = QStringLiteral("another copy runs with this home but does not answer (%1)").arg(socket.errorString());
-            return false;
-        }
-        socket.abort();
-        QThread::msleep(50);
-    }
-
     QByteArray message = url ? kOpen + url->toEncoded() : kActivate;
     message.append('\n');
     if (message.size() > kMaxMessageBytes) {
@@ -118,22 +101,60 @@ bool ApplicationInstance::handOver(const std::optional<QUrl> &url, QString *erro
             *error = QStringLiteral("the URL is too long to hand over");
         return false;
     }
-    socket.write(message);
-    QDeadlineTimer answerDeadline(kAnswerTimeoutMs);
+
+    // This copy has no window and only hands over: a loop of its own, driven by the socket's
+    // signals, runs until the running copy has answered or the time is up.
+    const QString path = socketPath(m_home);
+    QLocalSocket socket;
+    QEventLoop loop;
+    bool connected = false;
+    QString connectError;
     QByteArray answer;
-    while (!answer.contains('\n') && !answerDeadline.hasExpired()) {
-        if (socket.bytesToWrite() > 0)
-            socket.waitForBytesWritten(int(std::max<qint64>(1, answerDeadline.remainingTime())));
-        else if (!socket.waitForReadyRead(int(std::max<qint64>(1, answerDeadline.remainingTime()))))
-            break;
+    QTimer retry; // the running copy may hold the lock but not listen yet
+    retry.setSingleShot(true);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        connected = true;
+        socket.write(message);
+        deadline.start(kAnswerTimeoutMs);
+    });
+    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         answer += socket.readAll();
-    }
-    answer += socket.readAll();
+        if (answer.contains('\n'))
+            loop.quit();
+    });
+    connect(&socket, &QLocalSocket::errorOccurred, &loop, [&](QLocalSocket::LocalSocketError) {
+        if (connected) {
+            answer += socket.readAll();
+            loop.quit(); // gone before it answered in full
+            return;
+        }
+        if (connectError.isEmpty())
+            connectError = socket.errorString();
+        retry.start(50);
+    });
+    connect(&retry, &QTimer::timeout, &loop, [&] {
+        socket.abort();
+        socket.connectToServer(path);
+    });
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(kConnectRetryMs);
+    socket.connectToServer(path);
+    loop.exec();
+    retry.stop();
+    deadline.stop();
+
     if (answer == kOk)
         return true;
-    if (error)
-        *error = answer == kRefused ? QStringLiteral("the running copy refused the request")
-                                    : QStringLiteral("the running copy did not answer");
+    if (error) {
+        if (!connected)
+            *error = QStringLiteral("another copy runs with this home but does not answer (%1)")
+                         .arg(connectError.isEmpty() ? socket.errorString() : connectError);
+        else
+            *error = answer == kRefused ? QStringLiteral("the running copy refused the request")
+                                        : QStringLiteral("the running copy did not answer");
+    }
     return false;
 }
 

@@ -43,8 +43,7 @@ VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
             ++m_restarts;
             devLog(QStringLiteral("camera file %1: %2; starting it over").arg(m_path, text));
             QTimer::singleShot(0, this, [this] {
-                m_player->stop();
-                m_player->setSource(QUrl());
+                m_player->setSource(QUrl()); // takes the pipeline down; no stop first (see below)
                 m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()));
                 if (m_running)
                     m_player->play();
@@ -59,10 +58,13 @@ VideoFileFrameSource::VideoFileFrameSource(const QString &path, QObject *parent)
     m_player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
+// The player goes without a stop first: a stop seeks back to the start, which sets the
+// decoding threads prerolling again, and taking the pipeline down while they do crashes the
+// decoder now and then (inside GStreamer's libav decoder, mostly on a busy machine).
 VideoFileFrameSource::~VideoFileFrameSource()
 {
     m_sink->disconnect(this);
-    m_player->stop();
+    m_player.reset();
 }
 
 void VideoFileFrameSource::start()

@@ -1,4 +1,8 @@
+#include "capture/FaceFit.h"
+#include "platform/media/BgraFrameConverter.h"
+#include "platform/media/TrackReader.h"
 #include "platform/social/support_DesktopFixture.h"
+#include "platform/vision/VisionLoader.h"
 #include "server/support_ServerProcess.h"
 
 #include <QDir>
@@ -9,8 +13,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVideoFrameFormat>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -84,6 +90,59 @@ QString decodedQrCode(const QString &path)
 }
 
 QByteArray tail(const QByteArray &text) { return text.right(3000); }
+
+// The video's pictures at about these times, as BGRA.
+QList<QImage> videoPictures(const QString &path, QList<double> seconds)
+{
+    QList<QImage> pictures;
+    QString error;
+    const std::unique_ptr<platform::TrackReader> reader = platform::TrackReader::open(path, 0, &error);
+    platform::BgraFrameConverter converter;
+    while (reader && !seconds.isEmpty()) {
+        const AVFrame *decoded = reader->nextFrame(&error);
+        if (!decoded || decoded->format != AV_PIX_FMT_YUV420P)
+            break;
+        if (reader->timeOf(decoded).seconds() + 1e-3 < seconds.first())
+            continue;
+        seconds.removeFirst();
+        QVideoFrame frame(QVideoFrameFormat(QSize(decoded->width, decoded->height), QVideoFrameFormat::Format_YUV420P));
+        if (!frame.map(QVideoFrame::WriteOnly))
+            break;
+        for (int plane = 0; plane < 3; ++plane)
+            for (int y = 0; y < (plane == 0 ? decoded->height : (decoded->height + 1) / 2); ++y)
+                std::memcpy(frame.bits(plane) + qsizetype(y) * frame.bytesPerLine(plane),
+                            decoded->data[plane] + qsizetype(y) * decoded->linesize[plane],
+                            size_t(plane == 0 ? decoded->width : (decoded->width + 1) / 2));
+        frame.unmap();
+        pictures.append(converter.image(frame));
+    }
+    return pictures;
+}
+
+// The face with its margin, as the face fit measures it, of the largest face in the picture.
+std::optional<QRectF> headIn(platform::vision::Vision &vision, const QImage &picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::optional<QRectF> best;
+    for (const QRect &box : vision.faces({grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine())}, 30, 400))
+        if (!best || box.width() > best->width())
+            best = QRectF(box);
+    return best ? std::optional<QRectF>(FaceFit::withMargin(*best)) : std::nullopt;
+}
+
+// The frame's opening as the capture screen found it, from its log line.
+std::optional<QRectF> openingInLog(const QString &logFile)
+{
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    static const QRegularExpression line(QStringLiteral("face fit: 相框开口 ([0-9.]+),([0-9.]+) ([0-9.]+)×([0-9.]+)"));
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QRectF(match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble(),
+                  match.captured(4).toDouble());
+}
 
 } // namespace
 
@@ -184,7 +243,8 @@ private slots:
 
     // The demo script passes on all three devices, and its screens fill each device's screen.
     // The three runs go at once, each with its own home and album; their text messages go to
-    // a stand-in phone.
+    // a stand-in phone. Two film a real face, with the face fit on and off: the video of the
+    // one shows the face in the frame's opening, that of the other the plain head frames.
     void demoScriptRunsOnEveryDevice()
     {
         ServerProcess server;
@@ -197,15 +257,22 @@ private slots:
         const QList<std::pair<QString, QSize>> devices{{QStringLiteral("phone"), {320, 480}},
                                                        {QStringLiteral("phone5"), {320, 568}},
                                                        {QStringLiteral("pad"), {768, 1024}}};
+        const QString realFace = QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/astronaut.mp4");
+        const QMap<QString, QStringList> cameras{
+            {QStringLiteral("phone"), {QStringLiteral("--camera"), realFace}},
+            {QStringLiteral("phone5"), {QStringLiteral("--camera"), realFace, QStringLiteral("--face-fit"), QStringLiteral("off")}},
+            {QStringLiteral("pad"), {QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4")}}};
         std::vector<std::unique_ptr<Run>> runs;
         for (const auto &[device, size] : devices) {
             runs.push_back(std::make_unique<Run>());
             Run &run = *runs.back();
-            run.start({QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
-                       QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script,
-                       QStringLiteral("--camera"), QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4"),
-                       QStringLiteral("--album"), run.album(), QStringLiteral("--render-pace"), QStringLiteral("fast")});
+            run.start(QStringList{QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
+                                  QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script,
+                                  QStringLiteral("--album"), run.album(), QStringLiteral("--render-pace"), QStringLiteral("fast")} +
+                      cameras.value(device));
         }
+        std::optional<QRectF> opening;
+        QMap<QString, QString> videos;
         for (int i = 0; i < devices.size(); ++i) {
             const auto &[device, size] = devices[i];
             Run &run = *runs[size_t(i)];
@@ -228,6 +295,9 @@ private slots:
             QVERIFY2(QFileInfo(saved).path() == run.album() && QFileInfo(saved).size() > 0,
                      qPrintable(device + QStringLiteral(": ") + shared.join(QLatin1Char('|'))));
             QVERIFY2(shared.filter(QStringLiteral("share: short link = ")).size() == 1, qPrintable(device));
+            videos.insert(device, saved);
+            if (device == QLatin1String("phone"))
+                opening = openingInLog(run.home.filePath(QStringLiteral("home/Library/Logs/miravelt.log")));
             QVERIFY2(shared.filter(QStringLiteral("share: video page = ")).size() == 1, qPrintable(device));
             // The QR code in the share screen's screenshot is exactly the short link.
             const QString link = shared.filter(QStringLiteral("share: short link = ")).value(0).section(QStringLiteral(" = "), 1);
@@ -240,6 +310,27 @@ private slots:
         QVERIFY2(mail->at(4).contains(QStringLiteral("\nhttp://127.0.0.1:")), qPrintable(mail->at(4)));
         const std::optional<QStringList> sent = desktop.handedArguments(QStringLiteral("kdeconnect-cli"), 0);
         QVERIFY(sent && sent->contains(QStringLiteral("13800138000")));
+
+        // The real face in the videos: in the opening with the fit, the plain small face without.
+        QVERIFY2(opening, "the capture screen found the frame's opening");
+        const std::shared_ptr<platform::vision::Vision> vision = platform::vision::VisionLoader::shared().wait();
+        QVERIFY(vision);
+        int fitted = 0;
+        const QList<QImage> withFit = videoPictures(videos.value(QStringLiteral("phone")), {0.5, 1.5, 2.5, 3.5});
+        QCOMPARE(withFit.size(), 4);
+        for (const QImage &picture : withFit) {
+            const std::optional<QRectF> head = headIn(*vision, picture);
+            if (head && QLineF(head->center(), opening->center()).length() <= 20 &&
+                std::abs(head->height() / opening->height() - 1) <= 0.25)
+                ++fitted;
+        }
+        QVERIFY2(fitted >= 3, qPrintable(QStringLiteral("%1 of 4 pictures show the face in the opening").arg(fitted)));
+        const QList<QImage> withoutFit = videoPictures(videos.value(QStringLiteral("phone5")), {0.5, 1.5, 2.5, 3.5});
+        QCOMPARE(withoutFit.size(), 4);
+        for (const QImage &picture : withoutFit) {
+            const std::optional<QRectF> head = headIn(*vision, picture);
+            QVERIFY2(!head || head->height() < 0.7 * opening->height(), "no fitted face without the fit");
+        }
     }
 };
 

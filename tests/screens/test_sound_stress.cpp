@@ -230,10 +230,12 @@ private slots:
                                                                 "explain; longest gap %2; %3")
                                                      .arg(longestOwnGap).arg(longestGapText, watch.report())));
         // The sounds went through the engine: the last one is the page sound, and the
-        // engine kept mixing all along.
+        // engine is still mixing. The engine mixes when the sound server asks for sound, and
+        // on a busy machine the server can go longer without asking than the taps take (they
+        // are done in under two seconds): the engine is given that time, not more.
         QVERIFY(app.delegate().avaPlayer);
         QVERIFY(app.delegate().avaPlayer->path().endsWith(QStringLiteral("页面切换按钮.mp3")));
-        QVERIFY(platform::AudioEngine::shared().mixedFrames() > mixedBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::AudioEngine::shared().mixedFrames() > mixedBefore, 10000);
         while (platform::ui::AlertView *alert = platform::ui::AlertView::visibleAlert())
             alert->pressButton(0);
     }

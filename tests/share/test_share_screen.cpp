@@ -700,6 +700,7 @@ private slots:
         QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
         QVERIFY(m_desktop.handedArguments("messenger"));
         beat.stop();
+        qInfo("the presses: %s", qPrintable(beat.describe()));
         QVERIFY2(beat.ownLongestMs() < 100, qPrintable(beat.describe()));
         QCOMPARE(m_desktop.calls("xdg-mime").size(), 2); // sms: and weixin:, at load
         QCOMPARE(m_desktop.calls("kdeconnect-cli").size(), 1);
@@ -760,6 +761,7 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTest::qWait(200);
         beat.stop();
+        qInfo("the cancel: %s", qPrintable(beat.describe()));
         QVERIFY2(beat.ownLongestMs() < 100, qPrintable(beat.describe()));
         QVERIFY(!alert->isShowing());
         QVERIFY(!AlertView::visibleAlert());
