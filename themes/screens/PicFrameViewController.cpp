@@ -5,8 +5,14 @@
 #include "app/InterfaceSounds.h"
 #include "app/PickerNotifications.h"
 #include "app/ThemeLibrary.h"
+#include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Style.h"
 #include "themes/FrameFiles.h"
+#include "themes/FramePictures.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/DesignPage.h"
 #include "ui_PicFrameViewController.h"
 
 #include <QFileInfo>
@@ -17,7 +23,12 @@ namespace {
 const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewController"), SlotCell::Layout::Frame,
                                                QStringLiteral("frame"), PickerNotifications::changePageFrameTableView()};
 
-QImage pictureFile(const QString &path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+// The pixels a point takes where the capture screen and the composer draw the frame: on the
+// design page, at its scale.
+double framePixelsPerPoint()
+{
+    return platform::ui::DesignPage::forCurrentDevice().scale() * platform::Bundle::pixelsPerPoint();
+}
 } // namespace
 
 PicFrameViewController::PicFrameViewController(const AppServices &services, QWidget *parent)
@@ -43,6 +54,22 @@ void PicFrameViewController::pickerDidLoad()
                                        : ThemeFolders::listSubfolders(themeName, QStringLiteral("相框"));
     m_frameNames = curFrameDict.keys();
     std::sort(m_frameNames.begin(), m_frameNames.end());
+    if (m_frameNames.isEmpty())
+        showNoFramesNotice();
+}
+
+void PicFrameViewController::showNoFramesNotice()
+{
+    m_noFramesNotice = new platform::ui::NoticePanel(this);
+    m_noFramesNotice->setObjectName(QStringLiteral("noFramesNotice"));
+    m_noFramesNotice->setNotice(tr("这个主题里还没有相框"),
+                                tr("主题可能还没有下载。请连上网络，重新打开 Miravelt，再在主题页点这个主题下载它。"));
+    // In the middle of where the first page's slots would be, clear of the title bar and the hint.
+    const QSize screen = platform::DeviceFacts::current().screenPoints();
+    const int top = listTopForScreen();
+    m_noFramesNotice->showIn(QRect(0, top, screen.width(), screen.height() - 2 * top),
+                             platform::ui::style::interfaceScale());
+    m_noFramesNotice->raise();
 }
 
 QStringList PicFrameViewController::frameNames() const { return m_frameNames; }
@@ -58,7 +85,7 @@ SlotContent PicFrameViewController::contentOf(int frameNumber)
         platform::devLog(path);
         platform::devLog(QFileInfo(path).fileName());
         if (FrameFiles::isFrameThumbnail(path)) {
-            thumbnail = pictureFile(path);
+            thumbnail = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             break;
         }
     }
@@ -78,6 +105,7 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
     fTotalProgress = float(files.size());
     if (files.isEmpty())
         return;
+    const double pixelsPerPoint = framePixelsPerPoint();
     for (qsizetype i = 0; i < files.size(); ++i) {
         fCurProgress = float(i + 1);
         platform::devLogf("progress = %f / %f", double(fCurProgress), double(fTotalProgress));
@@ -86,13 +114,13 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
         platform::devLog(path);
         if (!FrameFiles::isSequencePicture(path))
             continue;
-        const QImage picture(path);
+        const QImage picture = FramePictures::read(path, pixelsPerPoint);
         if (picture.isNull()) {
             // A picture that does not decode would leave a hole in every later step.
             platform::devLog(QStringLiteral("cannot read frame picture %1").arg(path));
             continue;
         }
-        pictures.append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pictures.append(picture);
     }
 }
 
@@ -112,5 +140,5 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     const std::optional<QString> still = FrameFiles::stillPicture(files);
     loadFramePictures(files);
 
-    m_services.flow.openCapture(*this, m_services, still ? pictureFile(*still) : QImage());
+    m_services.flow.openCapture(*this, m_services, still ? FramePictures::read(*still, framePixelsPerPoint()) : QImage());
 }
