@@ -2,12 +2,14 @@
 
 #include "app/shared/VideoFormat.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/PictureBlock.h"
 
 #include <QPainter>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -42,22 +44,63 @@ void prepare(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-// A canvas of the given size with picture stretched over all of it. When the picture already
-// has the canvas' size and format, source-over onto transparent is an exact copy, so copy.
+// Draws picture stretched into target on a canvas of the given height, in bands of rows. Qt's
+// raster engine hands a smooth draw of many rows to its thread pool and waits for it, which
+// on a busy machine takes longer than drawing it all here; a band of fewer than 96 rows it
+// draws on the calling thread. Each pixel is sampled the same way either way.
+void drawInBands(QPainter &painter, const QRectF &target, const QImage &picture, int canvasHeight)
+{
+    constexpr int kBand = 64;
+    const int top = std::max(0, int(std::floor(target.top())));
+    const int bottom = std::min(canvasHeight, int(std::ceil(target.bottom())));
+    const int width = painter.device()->width();
+    for (int y = top; y < bottom; y += kBand) {
+        painter.setClipRect(QRect(0, y, width, std::min(kBand, bottom - y)));
+        painter.drawImage(target, picture);
+    }
+    painter.setClipping(false);
+}
+
+// canvas (of the given size, in points) becomes the picture stretched over all of it, as drawn
+// onto a transparent canvas. When the picture already has the canvas' size and format,
+// source-over onto transparent is an exact copy, so copy.
+void paintStretched(QImage &canvas, const QSizeF &size, const QImage &picture)
+{
+    if (canvas.isNull())
+        return;
+    if (picture.size() == canvas.size() && picture.format() == kCanvasFormat && QSizeF(canvas.size()) == size &&
+        picture.bytesPerLine() == canvas.bytesPerLine()) {
+        std::memcpy(canvas.bits(), picture.constBits(), size_t(picture.sizeInBytes()));
+        return;
+    }
+    QPainter painter(&canvas);
+    prepare(painter);
+    if (QSizeF(canvas.size()) == size && !picture.isNull()) {
+        // Covering every pixel whole, the picture's samples replace what is there exactly as
+        // they would land on transparent: no need to clear the canvas first. Nor are there
+        // edges to smooth: the same samples come without tracing the rectangle's outline.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    } else {
+        painter.end();
+        // Transparent is all bits zero in the premultiplied format.
+        std::memset(canvas.bits(), 0, size_t(canvas.sizeInBytes()));
+        if (picture.isNull())
+            return;
+        painter.begin(&canvas);
+        prepare(painter);
+    }
+    drawInBands(painter, QRectF(QPointF(0, 0), size), picture, canvas.height());
+}
+
+// A new canvas of the given size with picture stretched over all of it.
 QImage canvasWithPicture(const QSizeF &size, const QImage &picture)
 {
     const QSize pixels = canvasSize(size);
-    if (picture.size() == pixels && picture.format() == kCanvasFormat && QSizeF(pixels) == size) {
-        QImage canvas = picture;
-        canvas.detach();
-        return canvas;
-    }
-    QImage canvas = transparentCanvas(pixels);
-    if (canvas.isNull() || picture.isNull())
-        return canvas;
-    QPainter painter(&canvas);
-    prepare(painter);
-    painter.drawImage(QRectF(QPointF(0, 0), size), picture);
+    if (pixels.isEmpty())
+        return QImage();
+    QImage canvas(pixels, kCanvasFormat);
+    paintStretched(canvas, size, picture);
     return canvas;
 }
 
@@ -108,7 +151,9 @@ void FrameComposition::combineHeadFrameImage()
         std::optional<QImage> &frame = stretched[size_t(i % frames.size())];
         if (!frame)
             frame = stretchedFrame(frames.at(i % frames.size()));
-        result.append(composeHeadFrame(heads.at(i % heads.size()), *frame));
+        QImage canvas(VideoFormat::size(), kCanvasFormat);
+        composeHeadFrame(canvas, heads.at(i % heads.size()), *frame);
+        result.append(canvas);
     }
     m_lists.headFramePictures->replaceAll(std::move(result));
 
@@ -165,6 +210,89 @@ void FrameComposition::combineReadyImage()
     m_lists.accessoryPictures->removeAll();
 }
 
+QSize FrameComposition::finalPictureSize() const
+{
+    return m_accessory ? canvasSize(m_frameViewRect.size()) : VideoFormat::size();
+}
+
+void FrameComposition::composeFinalPictures(platform::PictureMemory *memory)
+{
+    ensureList(m_lists.headPictures);
+    ensureList(m_lists.framePictures);
+    ensureList(m_lists.headFramePictures);
+    ensureList(m_lists.accessoryPictures);
+    ensureList(m_lists.readyPictures);
+    const QList<QImage> heads = m_lists.headPictures->snapshot();
+    const QList<QImage> frames = m_lists.framePictures->snapshot();
+    const QList<QImage> accessories = m_accessory ? m_lists.accessoryPictures->snapshot() : QList<QImage>();
+    const QSize stageOneSize = VideoFormat::size();
+    const QSize finalSize = canvasSize(m_frameViewRect.size());
+    if (heads.isEmpty() || frames.isEmpty() || (m_accessory && (accessories.isEmpty() || finalSize.isEmpty()))) {
+        // What the two stages do with what they cannot combine.
+        combineHeadFrameImage();
+        combineReadyImage();
+        return;
+    }
+
+    m_lists.headFramePictures->removeAll();
+    if (m_lists.readyPictures == m_lists.headFramePictures)
+        m_lists.readyPictures = std::make_shared<PictureList>();
+    m_lists.readyPictures->removeAll();
+
+    const qsizetype headFrameCount = std::max(heads.size(), frames.size());
+    const qsizetype count = m_accessory ? std::max(headFrameCount, accessories.size()) : headFrameCount;
+    const QSize resultSize = m_accessory ? finalSize : stageOneSize;
+    QList<QImage> result = memory ? memory->pictures(resultSize, kCanvasFormat, count)
+                                  : platform::picturesInOneBlock(resultSize, kCanvasFormat, count);
+    // Each frame picture, stretched to the canvas, recurs every F entries: stretch each once
+    // (a picture of the canvas' size is already what stretching would make of it).
+    const auto fits = [&](const QImage &frame) { return frame.size() == stageOneSize && frame.format() == kCanvasFormat; };
+    const qsizetype toStretch = std::count_if(frames.begin(), frames.end(), [&](const QImage &f) { return !fits(f); });
+    QList<QImage> stretchedPictures = platform::picturesInOneBlock(stageOneSize, kCanvasFormat, toStretch);
+    std::vector<std::optional<QImage>> stretched(size_t(frames.size()));
+    qsizetype nextStretched = 0;
+    const auto stretchedFor = [&](qsizetype i) -> const QImage & {
+        const qsizetype f = i % frames.size();
+        std::optional<QImage> &frame = stretched[size_t(f)];
+        if (!frame) {
+            if (fits(frames.at(f))) {
+                frame = frames.at(f);
+            } else {
+                frame = stretchedPictures.at(nextStretched++);
+                paintStretched(*frame, QSizeF(stageOneSize), frames.at(f));
+            }
+        }
+        return *frame;
+    };
+
+    if (!m_accessory) {
+        for (qsizetype i = 0; i < count; ++i)
+            composeHeadFrame(result[i], heads.at(i % heads.size()), stretchedFor(i));
+        m_lists.headFramePictures->replaceAll(std::move(result));
+        m_lists.readyPictures = m_lists.headFramePictures;
+    } else {
+        // Final picture i is made from head-frame picture i mod HF, which stage 1 would have
+        // kept in headFramePictures: made here in a canvas of its own, used at once.
+        // The placement stays put, so each accessory picture turns and stretches to the same
+        // result every time it recurs: once each.
+        std::vector<std::optional<PlacedAccessory>> placedPictures(size_t(accessories.size()));
+        QImage headFrame(stageOneSize, kCanvasFormat);
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype h = i % headFrameCount;
+            const qsizetype a = i % accessories.size();
+            std::optional<PlacedAccessory> &placed = placedPictures[size_t(a)];
+            if (!placed)
+                placed = placedAccessory(rotatedImageFromImageView(accessories.at(a), *m_accessory));
+            composeHeadFrame(headFrame, heads.at(h % heads.size()), stretchedFor(h));
+            accessoryAddImage(result[i], headFrame, *placed);
+        }
+        m_lists.readyPictures->replaceAll(std::move(result));
+    }
+    m_lists.headPictures->removeAll();
+    m_lists.framePictures->removeAll();
+    m_lists.accessoryPictures->removeAll();
+}
+
 QImage FrameComposition::addImage(const QImage &head, const QImage &frame) const
 {
     const QSizeF size(VideoFormat::size());
@@ -172,7 +300,7 @@ QImage FrameComposition::addImage(const QImage &head, const QImage &frame) const
     if (!frame.isNull()) {
         QPainter painter(&canvas);
         prepare(painter);
-        painter.drawImage(QRectF(QPointF(0, 0), size), frame);
+        drawInBands(painter, QRectF(QPointF(0, 0), size), frame, canvas.height());
     }
     return canvas;
 }
@@ -185,15 +313,15 @@ QImage FrameComposition::stretchedFrame(const QImage &frame) const
 // Same pixels as addImage(head, frame) when stretchedFrame = stretchedFrame(frame):
 // the stretched samples landed unchanged on a transparent canvas, and drawing them
 // unscaled blends exactly what the stretched draw would have blended.
-QImage FrameComposition::composeHeadFrame(const QImage &head, const QImage &stretchedFrame) const
+void FrameComposition::composeHeadFrame(QImage &canvas, const QImage &head, const QImage &stretchedFrame) const
 {
-    QImage canvas = canvasWithPicture(QSizeF(VideoFormat::size()), head);
-    if (!stretchedFrame.isNull()) {
+    paintStretched(canvas, QSizeF(VideoFormat::size()), head);
+    if (!stretchedFrame.isNull() && !canvas.isNull()) {
+        // Unscaled, on whole pixels: nothing to smooth, and the plain blend is twice as fast.
         QPainter painter(&canvas);
-        prepare(painter);
-        painter.drawImage(QPointF(0, 0), stretchedFrame);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawInBands(painter, QRectF(QPointF(0, 0), QSizeF(stretchedFrame.size())), stretchedFrame, canvas.height());
     }
-    return canvas;
 }
 
 QRectF FrameComposition::getBoundingRectAfterRotation(QRectF rect, double angle)
@@ -232,19 +360,50 @@ QImage FrameComposition::rotatedImageFromImageView(const QImage &picture, const 
 
 QImage FrameComposition::accessoryAddImage(const QImage &base, const QImage &turned) const
 {
-    const QSizeF size = m_frameViewRect.size();
-    platform::devLogf("w=%f, h=%f", size.width(), size.height());
-    QImage canvas = canvasWithPicture(size, base);
-    if (canvas.isNull() || turned.isNull() || !m_accessory)
-        return canvas;
+    QImage canvas;
+    const QSize pixels = canvasSize(m_frameViewRect.size());
+    if (!pixels.isEmpty())
+        canvas = QImage(pixels, kCanvasFormat);
+    accessoryAddImage(canvas, base, turned);
+    return canvas;
+}
 
+void FrameComposition::accessoryAddImage(QImage &canvas, const QImage &base, const QImage &turned) const
+{
+    accessoryAddImage(canvas, base, placedAccessory(turned));
+}
+
+FrameComposition::PlacedAccessory FrameComposition::placedAccessory(const QImage &turned) const
+{
+    if (turned.isNull() || !m_accessory)
+        return {};
     // The frame holds the user's scale as well; stretching the turned picture into it puts
     // the accessory at the place, size and angle shown on screen.
     const QRectF frame = m_accessory->frame();
     const QRectF target(frame.left() - m_frameViewRect.left(), frame.top() - m_frameViewRect.top(),
                         frame.width(), frame.height());
-    QPainter painter(&canvas);
+    // Drawn on a transparent canvas of the whole pixels it touches, then laid on the base as
+    // it is: source-over of the stretched picture with its edge coverage is the same blend
+    // either way, and it is stretched once for all the pictures it recurs in.
+    const QRect pixels = target.toAlignedRect();
+    PlacedAccessory placed{QImage(pixels.size(), kCanvasFormat), pixels.topLeft()};
+    if (placed.picture.isNull())
+        return {};
+    std::memset(placed.picture.bits(), 0, size_t(placed.picture.sizeInBytes()));
+    QPainter painter(&placed.picture);
     prepare(painter);
-    painter.drawImage(target, turned);
-    return canvas;
+    drawInBands(painter, target.translated(-QPointF(pixels.topLeft())), turned, placed.picture.height());
+    return placed;
+}
+
+void FrameComposition::accessoryAddImage(QImage &canvas, const QImage &base, const PlacedAccessory &accessory) const
+{
+    const QSizeF size = m_frameViewRect.size();
+    platform::devLogf("w=%f, h=%f", size.width(), size.height());
+    paintStretched(canvas, size, base);
+    if (canvas.isNull() || accessory.picture.isNull())
+        return;
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(accessory.at, accessory.picture);
 }

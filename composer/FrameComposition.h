@@ -2,6 +2,10 @@
 
 #include "platform/media/PictureList.h"
 
+namespace platform {
+class PictureMemory;
+}
+
 #include <QImage>
 #include <QRectF>
 #include <QTransform>
@@ -61,6 +65,15 @@ public:
     // accessory is placed, the very list of headFramePictures. Entry i uses accessory picture
     // i mod A, so the accessory view is left showing picture (max(HF, A) - 1) mod A.
     void combineReadyImage();
+    // Both stages, with the very pictures and lists they leave: the composer's next step. The
+    // head-frame pictures are made one at a time and not kept when an accessory follows, and
+    // the final pictures share one block of memory (platform::picturesInOneBlock), so that a
+    // greeting's composition costs little more than drawing them.
+    // memory: room the composer made ready for the final pictures (finalPictureSize() each),
+    // or none.
+    void composeFinalPictures(platform::PictureMemory *memory = nullptr);
+    // The size of each final picture: the frame view's with an accessory, else 320 x 480.
+    QSize finalPictureSize() const;
 
     // A canvas of the video's size with the head stretched over it and the frame stretched on top.
     QImage addImage(const QImage &head, const QImage &frame) const;
@@ -73,8 +86,23 @@ public:
     // frame relative to the frame view (nothing drawn without an accessory).
     QImage accessoryAddImage(const QImage &base, const QImage &turned) const;
 
+    // The same into a canvas of the frame view's size that is already there.
+    void accessoryAddImage(QImage &canvas, const QImage &base, const QImage &turned) const;
+
+    // A turned accessory picture stretched into the accessory's frame, on a canvas of the whole
+    // pixels of the frame view it covers, which starts at `at`.
+    struct PlacedAccessory
+    {
+        QImage picture;
+        QPoint at;
+    };
+    PlacedAccessory placedAccessory(const QImage &turned) const;
+    // base stretched over the canvas with the placed accessory laid on it.
+    void accessoryAddImage(QImage &canvas, const QImage &base, const PlacedAccessory &accessory) const;
+
 private:
-    QImage composeHeadFrame(const QImage &head, const QImage &stretchedFrame) const;
+    // canvas (320 x 480) becomes head stretched over it with the frame, already stretched, on top.
+    void composeHeadFrame(QImage &canvas, const QImage &head, const QImage &stretchedFrame) const;
     QImage stretchedFrame(const QImage &frame) const;
 
     CompositionLists m_lists;

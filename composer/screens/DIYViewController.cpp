@@ -219,6 +219,33 @@ void DIYViewController::viewWillAppear(bool)
 {
     actIndicator->stopAnimating();
     actIndicator->hide();
+    prepareFinalPictureMemory();
+}
+
+FrameComposition DIYViewController::composition() const
+{
+    Greeting &greeting = m_services.greeting;
+    return FrameComposition({greeting.headPictures, greeting.framePictures, greeting.accessoryPictures,
+                             greeting.headFramePictures, greeting.readyPictures},
+                            frameViewRect(), accessoryPlacement());
+}
+
+void DIYViewController::prepareFinalPictureMemory()
+{
+    const Greeting &greeting = m_services.greeting;
+    // Final pictures still there are handed on as they are: nothing will be composed.
+    if (!greeting.readyPictures->isEmpty()) {
+        m_finalPictureMemory.giveBack();
+        return;
+    }
+    // The layers this screen shows are what the lists hold again at the next step.
+    const auto count = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
+        return std::max(list->count(), qsizetype(view->animationImages().size()));
+    };
+    qsizetype pictures = std::max(count(greeting.headPictures, headImageView), count(greeting.framePictures, frameImageView));
+    if (accessoryPlacement())
+        pictures = std::max(pictures, count(greeting.accessoryPictures, accessoriesImageView));
+    m_finalPictureMemory.prepare(composition().finalPictureSize(), QImage::Format_ARGB32_Premultiplied, pictures);
 }
 
 void DIYViewController::initAudioSession()
@@ -431,6 +458,7 @@ void DIYViewController::addAccessoryAction(QObject *)
     accessoriesImageView->raise();
     waveView->raise();
     loadAcceessoryGifAnimation();
+    prepareFinalPictureMemory(); // of the frame view's size now
 }
 
 void DIYViewController::removeAccessoriesAction(QObject *)
@@ -438,6 +466,7 @@ void DIYViewController::removeAccessoriesAction(QObject *)
     accessoriesImageView->stopAnimating();
     accessoriesImageView->hide();
     bAccessorySelected = false;
+    prepareFinalPictureMemory(); // of 320 x 480 again
 }
 
 void DIYViewController::rotatePiece(double rotation)
@@ -580,17 +609,18 @@ void DIYViewController::nextStepAction(QObject *)
             return;
         }
         showLoadingView();
-        FrameComposition composition({greeting.headPictures, greeting.framePictures, greeting.accessoryPictures,
-                                      greeting.headFramePictures, greeting.readyPictures},
-                                     frameViewRect(), accessoryPlacement());
+        FrameComposition composition = this->composition();
         const QList<QImage> accessory = greeting.accessoryPictures->snapshot();
         const qsizetype made = std::max(greeting.headPictures->count(), greeting.framePictures->count());
-        composition.combineHeadFrameImage();
-        composition.combineReadyImage();
+        // Both stages in one pass (the pictures and lists of combineHeadFrameImage, then
+        // combineReadyImage), into the room made ready for them.
+        composition.composeFinalPictures(&m_finalPictureMemory);
+        m_finalPictureMemory.giveBack(); // room it had no use for
         // The accessory view is left on the last picture the composition used.
         if (!accessory.isEmpty() && composition.accessory())
             accessoriesImageView->setImage(accessory.at((std::max<qsizetype>(made, accessory.size()) - 1) % accessory.size()));
     } else {
+        m_finalPictureMemory.giveBack();
         showLoadingView();
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
@@ -614,6 +644,7 @@ void DIYViewController::backAction(QObject *)
 {
     InterfaceSounds::playPageSwitch(m_services.sounds);
     showLoadingView();
+    m_finalPictureMemory.giveBack(); // no greeting composed here any more
     m_voice->abandonRecording();
     m_voice->stopMusic();
     m_voice->stopVoicePlayback();

@@ -4,6 +4,7 @@
 #include "app/ThemeFolders.h"
 #include "composer/FrameComposition.h"
 #include "platform/media/AudioInput.h"
+#include "platform/media/PictureBlock.h"
 #include "platform/ui/DesignPage.h"
 #include "platform/ui/Screen.h"
 
@@ -135,6 +136,10 @@ private:
     // Lists that an earlier next (and the share screen behind it) used up get back the layers
     // this screen still shows, so that next again makes the same greeting anew.
     void refillUsedUpLayers();
+    // Room for the final pictures as the composition would make them now, made ready while
+    // the user is on this screen.
+    void prepareFinalPictureMemory();
+    FrameComposition composition() const;
 
     AppServices m_services;
     platform::ui::DesignPage m_page;
@@ -149,4 +154,5 @@ private:
     QPointF m_homeCorner; // the accessory view's untransformed top-left corner
     QPointF m_lastDragPoint;
     int m_tapCount = 0;
+    platform::PictureMemory m_finalPictureMemory;
 };

@@ -10,6 +10,9 @@
 #include "platform/ui/NoticePanel.h"
 #include "platform/ui/Style.h"
 #include "themes/FrameFiles.h"
+#include "themes/FramePictures.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/DesignPage.h"
 #include "ui_PicFrameViewController.h"
 
 #include <QFileInfo>
@@ -20,7 +23,12 @@ namespace {
 const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewController"), SlotCell::Layout::Frame,
                                                QStringLiteral("frame"), PickerNotifications::changePageFrameTableView()};
 
-QImage pictureFile(const QString &path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+// The pixels a point takes where the capture screen and the composer draw the frame: on the
+// design page, at its scale.
+double framePixelsPerPoint()
+{
+    return platform::ui::DesignPage::forCurrentDevice().scale() * platform::Bundle::pixelsPerPoint();
+}
 } // namespace
 
 PicFrameViewController::PicFrameViewController(const AppServices &services, QWidget *parent)
@@ -77,7 +85,7 @@ SlotContent PicFrameViewController::contentOf(int frameNumber)
         platform::devLog(path);
         platform::devLog(QFileInfo(path).fileName());
         if (FrameFiles::isFrameThumbnail(path)) {
-            thumbnail = pictureFile(path);
+            thumbnail = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             break;
         }
     }
@@ -97,6 +105,7 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
     fTotalProgress = float(files.size());
     if (files.isEmpty())
         return;
+    const double pixelsPerPoint = framePixelsPerPoint();
     for (qsizetype i = 0; i < files.size(); ++i) {
         fCurProgress = float(i + 1);
         platform::devLogf("progress = %f / %f", double(fCurProgress), double(fTotalProgress));
@@ -105,13 +114,13 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
         platform::devLog(path);
         if (!FrameFiles::isSequencePicture(path))
             continue;
-        const QImage picture(path);
+        const QImage picture = FramePictures::read(path, pixelsPerPoint);
         if (picture.isNull()) {
             // A picture that does not decode would leave a hole in every later step.
             platform::devLog(QStringLiteral("cannot read frame picture %1").arg(path));
             continue;
         }
-        pictures.append(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pictures.append(picture);
     }
 }
 
@@ -131,5 +140,5 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     const std::optional<QString> still = FrameFiles::stillPicture(files);
     loadFramePictures(files);
 
-    m_services.flow.openCapture(*this, m_services, still ? pictureFile(*still) : QImage());
+    m_services.flow.openCapture(*this, m_services, still ? FramePictures::read(*still, framePixelsPerPoint()) : QImage());
 }
