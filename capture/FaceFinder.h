@@ -30,7 +30,7 @@ public:
     // While a face is followed, the whole picture is searched again every this many pictures.
     static constexpr int kWholeSearchEvery = 16;
     // While none is followed, every this many pictures (it is the costly search).
-    static constexpr int kIdleSearchEvery = 3;
+    static constexpr int kIdleSearchEvery = 4;
 
     explicit FaceFinder(std::shared_ptr<platform::vision::Vision> vision);
 

@@ -77,8 +77,10 @@ void paintStretched(QImage &canvas, const QSizeF &size, const QImage &picture)
     prepare(painter);
     if (QSizeF(canvas.size()) == size && !picture.isNull()) {
         // Covering every pixel whole, the picture's samples replace what is there exactly as
-        // they would land on transparent: no need to clear the canvas first.
+        // they would land on transparent: no need to clear the canvas first. Nor are there
+        // edges to smooth: the same samples come without tracing the rectangle's outline.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::Antialiasing, false);
     } else {
         painter.end();
         // Transparent is all bits zero in the premultiplied format.

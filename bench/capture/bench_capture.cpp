@@ -24,10 +24,8 @@
 #include "platform/vision/VisionLoader.h"
 
 #include <QCoreApplication>
-#include <QLinearGradient>
 #include <QLineF>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QVideoFrameFormat>
 
@@ -119,28 +117,20 @@ std::vector<QImage> cameraPictures(const QString &path)
     return pictures;
 }
 
-// Camera pictures without a face: a lit wall with sensor noise, a little different each time.
-std::vector<QImage> emptyRoom(int count)
+// Camera pictures without a face, as busy as a room is: the coffee photograph of
+// python3-skimage, shifted a little from picture to picture as a hand-held camera would.
+std::vector<QImage> faceless(int count)
 {
+    const QImage photo = QImage(QStringLiteral(MIRAVELT_FACELESS_PHOTO)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (photo.isNull())
+        fail(QStringLiteral("cannot read %1").arg(QStringLiteral(MIRAVELT_FACELESS_PHOTO)));
     std::vector<QImage> pictures;
-    QRandomGenerator random(7);
     for (int i = 0; i < count; ++i) {
         QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
-        QLinearGradient light(0, 0, 640, 480);
-        light.setColorAt(0, QColor(170, 190, 205));
-        light.setColorAt(1, QColor(90, 110, 130));
-        p.fillRect(image.rect(), light);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(-8 + i, -6 + i % 3, 656, 492), photo);
         p.end();
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int n = int(random.bounded(9u)) - 4;
-                const QRgb c = line[x];
-                line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                               std::clamp(qBlue(c) + n, 0, 255));
-            }
-        }
         pictures.push_back(image);
     }
     return pictures;
@@ -371,7 +361,7 @@ int main(int argc, char **argv)
     }
     // No face in view: the whole picture is searched now and then, and every head frame is the
     // plain one.
-    const std::vector<QImage> room = emptyRoom(8);
+    const std::vector<QImage> room = faceless(8);
     std::vector<double> idleMeans;
     for (int g = 0; g < greetings && only != QLatin1String("plain"); ++g) {
         const Greeting greeting = film(room, true, Mounting::Upright, true, clockUs);

@@ -4,10 +4,11 @@
 // the frame picker reads them) and an accessory of 8 pictures of 160 x 160 in a view of their
 // size, dragged, turned 30 degrees and pinched to 1.3 (as the demo places it). A greeting
 // composes once, into memory the process has not used yet: so each run is a process of its
-// own that composes once, and the figure is the median of the runs. Beside it: a memcpy of the
-// same output bytes between buffers already touched (the floor). Every final picture is
-// checked against the composition written out step by step (both stages with plain QPainter
-// calls); a picture that differs fails the bench.
+// own that composes once, one case per process (no case warms another), and the figure is the
+// median of the runs. Beside it: a memcpy of the same output bytes between buffers already
+// touched (the floor). Every final picture is checked against the composition written out step
+// by step (both stages with plain QPainter calls, from the frame pictures as the files hold
+// them); a picture that differs fails the bench.
 //
 //   bench_compose [--runs N] [--png DIR]
 //
@@ -46,6 +47,10 @@ constexpr int kHeads = 70;
 constexpr int kFramePictures = 12;
 constexpr int kAccessoryPictures = 8;
 constexpr double kGoalMs = 0.5;
+// How far a final picture may be from the composition step by step: a sample position rounded
+// the other way at the accessory's edge moves a byte by one or two.
+constexpr double kLargestMean = 0.01;
+constexpr int kLargestByte = 3;
 // The composer screen's frame view and the accessory as the demo leaves it: placed at the home
 // corner (28, 68) at its pictures' size, dragged by (30, 40).
 const QRectF kFrameView(8, 48, 240, 360);
@@ -234,11 +239,14 @@ double memcpyMilliseconds(size_t bytes)
     return times[times.size() / 2];
 }
 
-// One greeting's composition in this process: prints "MS_PER_PICTURE PICTURES BYTES" for
-// each of the two cases (frame only, with accessory), after checking the pictures.
-int composeOnce(const QString &pngDir)
+// One greeting's composition in this process, of the given case: prints "KIND MS_PER_PICTURE
+// PICTURES BYTES MEAN WORST" after checking the pictures.
+// 0: frame only, 1: with accessory, both into the room the composer makes ready while the user
+// records; 2: with accessory into memory not made ready (the next step pressed at once).
+int composeOnce(int kind, const QString &pngDir)
 {
     QList<QImage> heads, frames, accessories;
+    QList<QImage> frameFiles; // as the files hold them, for the composition step by step
     for (int i = 0; i < kHeads; ++i)
         heads.append(makeHead(i));
     // The frame as a theme has it, 12 PNG files of 640 x 960, read the way the frame picker
@@ -249,7 +257,8 @@ int composeOnce(const QString &pngDir)
         if (!makeFramePicture(i).save(path))
             fail(QStringLiteral("cannot write %1").arg(path));
         frames.append(FramePictures::read(path, 1.0));
-        if (frames.last().isNull())
+        frameFiles.append(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        if (frames.last().isNull() || frameFiles.last().isNull())
             fail(QStringLiteral("cannot read %1").arg(path));
     }
     for (int i = 0; i < kAccessoryPictures; ++i)
@@ -264,9 +273,7 @@ int composeOnce(const QString &pngDir)
     dup2(devNull, STDERR_FILENO);
     close(devNull);
 
-    for (const int kind : {0, 1, 2}) {
-        // 0: frame only, 1: with accessory, both into the room the composer makes ready while the
-        // user records; 2: with accessory into memory not made ready (the next step pressed at once).
+    {
         const bool withAccessory = kind != 0;
         auto headPictures = std::make_shared<platform::PictureList>(heads);
         auto framePictures = std::make_shared<platform::PictureList>(frames);
@@ -298,13 +305,13 @@ int composeOnce(const QString &pngDir)
         Difference largest;
         for (int i = 0; i < ready.size(); ++i) {
             bytes += size_t(ready[i].sizeInBytes());
-            const QImage headFrame = referenceHeadFrame(heads[i], frames[i % kFramePictures]);
+            const QImage headFrame = referenceHeadFrame(heads[i], frameFiles[i % kFramePictures]);
             const QImage expected =
                 withAccessory ? referenceReady(headFrame, accessories[i % kAccessoryPictures]) : headFrame;
             const Difference d = difference(ready[i], expected);
             largest.mean = std::max(largest.mean, d.mean);
             largest.worst = std::max(largest.worst, d.worst);
-            if (d.mean > 0.5 || d.worst > 40)
+            if (d.mean > kLargestMean || d.worst > kLargestByte)
                 fail(QStringLiteral("final picture %1 (%2) differs from the step-by-step composition: mean %3, worst %4")
                          .arg(i).arg(withAccessory ? "with accessory" : "frame only").arg(d.mean).arg(d.worst));
         }
@@ -345,22 +352,22 @@ int main(int argc, char **argv)
 
     int runs = 9;
     QString pngDir;
-    bool once = false;
+    int once = -1;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--png") && i + 1 < args.size())
             pngDir = args[++i];
-        else if (args[i] == QLatin1String("--once"))
-            once = true;
+        else if (args[i] == QLatin1String("--once") && i + 1 < args.size())
+            once = std::clamp(args[++i].toInt(), 0, 2);
         else
             fail(QStringLiteral("usage: bench_compose [--runs N] [--png DIR]"));
     }
-    if (once)
-        return composeOnce(pngDir);
+    if (once >= 0)
+        return composeOnce(once, pngDir);
 
-    std::printf("load average %s; %d processes, each composing one greeting (%d head frames, %d frame pictures, "
+    std::printf("load average %s; %d runs of three processes, each composing one greeting (%d head frames, %d frame pictures, "
                 "%d accessory pictures; frame view %gx%g)\n",
                 qPrintable(loadAverage()), runs, kHeads, kFramePictures, kAccessoryPictures, kFrameView.width(),
                 kFrameView.height());
@@ -368,6 +375,8 @@ int main(int argc, char **argv)
     // The composition's log lines go to the log of a home of the bench's own, as in the program.
     QTemporaryDir home;
     qputenv("MIRAVELT_HOME", home.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit()); // private to the bench, as Qt wants it
     qunsetenv("MIRAVELT_VERBOSE");
     std::vector<double> times[3];
     size_t bytes[3] = {0, 0, 0};
@@ -375,32 +384,33 @@ int main(int argc, char **argv)
     double largestMean[3] = {0, 0, 0};
     int largestWorst[3] = {0, 0, 0};
     for (int r = 0; r < runs; ++r) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList childArgs{QStringLiteral("--once")};
-        if (r == 0 && !pngDir.isEmpty())
-            childArgs << QStringLiteral("--png") << pngDir;
-        child.start(QCoreApplication::applicationFilePath(), childArgs);
-        if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            fail(QStringLiteral("a composing run failed"));
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 6)
-                continue;
-            const int kind = fields[0].toInt();
-            times[kind].push_back(fields[1].toDouble());
-            pictures[kind] = fields[2].toLongLong();
-            bytes[kind] = size_t(fields[3].toULongLong());
-            largestMean[kind] = std::max(largestMean[kind], fields[4].toDouble());
-            largestWorst[kind] = std::max(largestWorst[kind], fields[5].toInt());
+        for (const int kind : {0, 1, 2}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QStringList childArgs{QStringLiteral("--once"), QString::number(kind)};
+            if (r == 0 && !pngDir.isEmpty())
+                childArgs << QStringLiteral("--png") << pngDir;
+            child.start(QCoreApplication::applicationFilePath(), childArgs);
+            if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                fail(QStringLiteral("a composing run failed"));
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                if (fields.size() != 6 || fields[0].toInt() != kind)
+                    continue;
+                times[kind].push_back(fields[1].toDouble());
+                pictures[kind] = fields[2].toLongLong();
+                bytes[kind] = size_t(fields[3].toULongLong());
+                largestMean[kind] = std::max(largestMean[kind], fields[4].toDouble());
+                largestWorst[kind] = std::max(largestWorst[kind], fields[5].toInt());
+            }
         }
     }
     if (times[0].size() != size_t(runs) || times[1].size() != size_t(runs) || times[2].size() != size_t(runs))
         fail(QStringLiteral("a run printed no figure"));
-    std::printf("every final picture checked against the composition step by step: largest mean difference %.3f, "
-                "largest of one byte %d (limits 0.5 and 40)\n",
+    std::printf("every final picture checked against the composition step by step: largest mean difference %.4f, "
+                "largest of one byte %d (limits %g and %d)\n",
                 std::max({largestMean[0], largestMean[1], largestMean[2]}),
-                std::max({largestWorst[0], largestWorst[1], largestWorst[2]}));
+                std::max({largestWorst[0], largestWorst[1], largestWorst[2]}), kLargestMean, kLargestByte);
     const auto line = [&](int kind, const char *name) {
         const double perPicture = median(times[kind]);
         const double floor = memcpyMilliseconds(bytes[kind] / size_t(pictures[kind]));

@@ -233,6 +233,11 @@ FrameComposition DIYViewController::composition() const
 void DIYViewController::prepareFinalPictureMemory()
 {
     const Greeting &greeting = m_services.greeting;
+    // Final pictures still there are handed on as they are: nothing will be composed.
+    if (!greeting.readyPictures->isEmpty()) {
+        m_finalPictureMemory.giveBack();
+        return;
+    }
     // The layers this screen shows are what the lists hold again at the next step.
     const auto count = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
         return std::max(list->count(), qsizetype(view->animationImages().size()));
@@ -610,10 +615,12 @@ void DIYViewController::nextStepAction(QObject *)
         // Both stages in one pass (the pictures and lists of combineHeadFrameImage, then
         // combineReadyImage), into the room made ready for them.
         composition.composeFinalPictures(&m_finalPictureMemory);
+        m_finalPictureMemory.giveBack(); // room it had no use for
         // The accessory view is left on the last picture the composition used.
         if (!accessory.isEmpty() && composition.accessory())
             accessoriesImageView->setImage(accessory.at((std::max<qsizetype>(made, accessory.size()) - 1) % accessory.size()));
     } else {
+        m_finalPictureMemory.giveBack();
         showLoadingView();
         platform::devLog(QStringLiteral("0 != [appDelegate.readyPictures count]"));
     }
@@ -637,6 +644,7 @@ void DIYViewController::backAction(QObject *)
 {
     InterfaceSounds::playPageSwitch(m_services.sounds);
     showLoadingView();
+    m_finalPictureMemory.giveBack(); // no greeting composed here any more
     m_voice->abandonRecording();
     m_voice->stopMusic();
     m_voice->stopVoicePlayback();

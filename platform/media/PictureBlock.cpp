@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifndef MADV_POPULATE_WRITE
@@ -126,13 +127,15 @@ struct PictureMemory::State
 {
     std::mutex mutex;
     Mapping ready;          // made ready, not taken
-    bool preparing = false; // a thread is making memory ready
+    size_t bytes = 0;       // asked for
     bool abandoned = false; // what that thread makes goes straight back
 };
 
 PictureMemory::PictureMemory() : m_state(std::make_shared<State>()) {}
 
-PictureMemory::~PictureMemory()
+PictureMemory::~PictureMemory() { giveBack(); }
+
+void PictureMemory::giveBack()
 {
     std::lock_guard lock(m_state->mutex);
     m_state->abandoned = true;
@@ -142,31 +145,35 @@ PictureMemory::~PictureMemory()
 void PictureMemory::prepare(const QSize &size, QImage::Format format, qsizetype count)
 {
     const Layout layout = layoutOf(size, format);
-    if (count <= 0 || !layout.isValid())
-        return;
-    const size_t bytes = layout.pictureBytes * size_t(count);
+    const size_t bytes = count > 0 && layout.isValid() ? layout.pictureBytes * size_t(count) : 0;
     {
-        // An earlier preparation goes back, now or when its thread is done.
+        // The same room asked for again (another accessory of the same kind): keep it.
         std::lock_guard lock(m_state->mutex);
-        m_state->abandoned = true;
-        m_state->ready.release();
+        if (bytes > 0 && !m_state->abandoned && m_state->bytes == bytes)
+            return;
     }
+    giveBack(); // an earlier preparation goes back, now or when its thread is done
+    if (bytes == 0)
+        return;
     auto state = std::make_shared<State>();
-    state->preparing = true;
+    state->bytes = bytes;
     m_state = state;
-    std::thread([state, bytes] {
-        Mapping mapping = Mapping::make(bytes);
-        if (mapping.isValid()) {
-            madvise(mapping.start, mapping.usable, MADV_HUGEPAGE);
-            madvise(mapping.start, mapping.usable, MADV_POPULATE_WRITE);
-        }
-        std::lock_guard lock(state->mutex);
-        state->preparing = false;
-        if (state->abandoned)
-            mapping.release();
-        else
-            state->ready = mapping;
-    }).detach();
+    try {
+        std::thread([state, bytes] {
+            Mapping mapping = Mapping::make(bytes);
+            if (mapping.isValid()) {
+                madvise(mapping.start, mapping.usable, MADV_HUGEPAGE);
+                madvise(mapping.start, mapping.usable, MADV_POPULATE_WRITE);
+            }
+            std::lock_guard lock(state->mutex);
+            if (state->abandoned)
+                mapping.release();
+            else
+                state->ready = mapping;
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the pictures are then made in memory taken on the spot.
+    }
 }
 
 bool PictureMemory::isReady() const
@@ -179,12 +186,17 @@ QList<QImage> PictureMemory::pictures(const QSize &size, QImage::Format format, 
 {
     const Layout layout = layoutOf(size, format);
     Mapping mapping;
-    if (count > 0 && layout.isValid()) {
+    {
         std::lock_guard lock(m_state->mutex);
-        if (m_state->ready.isValid() && m_state->ready.usable >= layout.pictureBytes * size_t(count)) {
+        if (count > 0 && layout.isValid() && m_state->ready.isValid() &&
+            m_state->ready.usable >= layout.pictureBytes * size_t(count)) {
             mapping = m_state->ready;
             m_state->ready = {};
         }
+        // Whatever is not taken now is of no more use: room too small goes back at once, room
+        // still being made when its thread is done.
+        m_state->abandoned = true;
+        m_state->ready.release();
     }
     if (!mapping.isValid())
         return picturesInOneBlock(size, format, count);

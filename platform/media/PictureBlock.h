@@ -34,7 +34,10 @@ public:
 
     // `count` pictures in one block: in the prepared memory when it is ready and large enough
     // (what they leave of it goes back at once), else as picturesInOneBlock() makes them.
+    // Prepared memory not taken goes back: afterwards this holds nothing until prepared again.
     QList<QImage> pictures(const QSize &size, QImage::Format format, qsizetype count);
+    // What was made ready goes back (memory still being made, when its thread is done).
+    void giveBack();
 
     struct State;
 

@@ -135,6 +135,12 @@ void Window::showPresented(Screen *screen, bool animated)
     screen->beginAppearance(true, animated);
     screen->show();
     screen->raise();
+    // The control pressed to present it keeps no focus under the new screen, where Space or
+    // Enter would press it again unseen.
+    QWidget *focused = focusWidget();
+    m_focusUnderPresented = focused && !screen->isAncestorOf(focused) ? focused : nullptr;
+    if (m_focusUnderPresented)
+        screen->setFocus(Qt::OtherFocusReason);
     if (under)
         under->endAppearance();
     screen->endAppearance();
@@ -153,6 +159,30 @@ void Window::hidePresented(Screen *screen, bool animated)
     screen->endAppearance();
     if (under)
         under->endAppearance();
+    // Back on the control that presented it; by Tab's reason, so that a keyboard user sees
+    // the ring there again (a pointer user gets none, see KeyboardFocus).
+    if (QWidget *back = m_focusUnderPresented; back && back->isVisible() && back->isEnabled())
+        back->setFocus(Qt::TabFocusReason);
+    m_focusUnderPresented = nullptr;
+}
+
+bool Window::focusNextPrevChild(bool next)
+{
+    Screen *presented = m_presented;
+    if (!presented || !presented->isVisible())
+        return QWidget::focusNextPrevChild(next);
+    QWidget *start = focusWidget() && presented->isAncestorOf(focusWidget()) ? focusWidget() : presented;
+    QWidget *candidate = start;
+    // The focus chain holds every widget of the window once; it is a ring.
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate && presented->isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate && candidate != start);
+    return true;
 }
 
 QImage Window::snapshot()

@@ -53,6 +53,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Escape goes back where the screen on top has a way back.
     void keyPressEvent(QKeyEvent *event) override;
+    // While a screen is presented, Tab and Shift+Tab go round its controls only: the screen
+    // under it is covered, and a key must never press what the user cannot see.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The widget that the desktop shows: the scaled view when there is one, else this.
@@ -60,6 +63,7 @@ private:
 
     QPointer<Screen> m_root;
     QPointer<Screen> m_presented;
+    QPointer<QWidget> m_focusUnderPresented; // given back when the presented screen goes
     class ScaledWindowView *m_view = nullptr; // drawn at WindowScale::factor() when not 1
 };
 

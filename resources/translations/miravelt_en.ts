@@ -330,6 +330,14 @@
         <source>点击相框，开始拍摄你的祝福</source>
         <translation>Tap a frame to start filming your greeting</translation>
     </message>
+    <message>
+        <source>这个主题里还没有相框</source>
+        <translation>This theme has no frames yet</translation>
+    </message>
+    <message>
+        <source>主题可能还没有下载。请连上网络，重新打开 Miravelt，再在主题页点这个主题下载它。</source>
+        <translation>The theme may not be downloaded yet. Connect to the network, start Miravelt again, then tap this theme on the theme page to download it.</translation>
+    </message>
 </context>
 <context>
     <name>QrCodeChannel</name>

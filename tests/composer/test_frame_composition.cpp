@@ -56,6 +56,7 @@ struct Fixture
         {headPictures, framePictures, accessoryPictures, headFramePictures, readyPictures},
         QRectF(0, 0, 320, 480), std::nullopt};
     AccessoryPlacement placement;
+    QList<QImage> heads, frames, accessories; // what a test put in, when it keeps them
 
     // Places an accessory as the composer does: natural size of its first picture, then transform.
     void placeAccessory(const QList<QImage> &pictures, QPointF center, const QTransform &transform = {})
@@ -74,6 +75,30 @@ QRect opaqueArea(const QImage &image)
             if (qAlpha(image.pixel(x, y)) > 127)
                 area |= QRect(x, y, 1, 1);
     return area;
+}
+
+// The composition drawn with nothing but QPainter, picture by picture: each onto transparent,
+// smooth and antialiased, stretched into its rectangle.
+QImage drawnOnTransparent(QSize size, const QList<std::pair<QImage, QRectF>> &layers)
+{
+    QImage canvas = solid(size, qRgba(0, 0, 0, 0));
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto &[picture, target] : layers)
+        p.drawImage(target, picture);
+    return canvas;
+}
+
+int largestByteDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (qsizetype i = 0; i < a.bytesPerLine(); ++i)
+            largest = std::max(largest, std::abs(int(a.constScanLine(y)[i]) - int(b.constScanLine(y)[i])));
+    return largest;
 }
 
 } // namespace
@@ -434,6 +459,9 @@ void TestFrameComposition::onePassLeavesWhatTheTwoStagesLeave()
             a << noise(QSize(61, 47), 30 + quint32(i), QImage::Format_ARGB32_Premultiplied);
         f.headPictures->replaceAll(h);
         f.framePictures->replaceAll(fr);
+        f.heads = h;
+        f.frames = fr;
+        f.accessories = a;
         if (accessories > 0)
             f.placeAccessory(a, QPointF(98.3, 148.6), QTransform().rotate(30).scale(1.3, 1.3));
     };
@@ -451,6 +479,25 @@ void TestFrameComposition::onePassLeavesWhatTheTwoStagesLeave()
     QCOMPARE(actual.size(), accessories > 0 ? std::max(std::max(heads, frames), accessories) : std::max(heads, frames));
     for (qsizetype i = 0; i < actual.size(); ++i)
         QVERIFY2(actual[i] == expected[i], qPrintable(QString("final picture %1").arg(i)));
+
+    // And they are the pictures QPainter alone draws. Without an accessory, to the bit; the
+    // accessory is stretched once onto transparent and laid on each picture, where a sample
+    // position at its edge may round the other way.
+    const QRectF video(0, 0, 320, 480);
+    const QSizeF view(240, 360);
+    for (int i = 0; i < actual.size(); ++i) {
+        const int h = i % std::max(heads, frames);
+        QImage picture = drawnOnTransparent(QSize(320, 480), {{stages.heads[h % heads], video},
+                                                              {stages.frames[h % frames], video}});
+        if (accessories > 0) {
+            const QImage turned = stages.composition.rotatedImageFromImageView(stages.accessories[i % accessories],
+                                                                               stages.placement);
+            picture = drawnOnTransparent(view.toSize(), {{picture, QRectF(QPointF(0, 0), view)},
+                                                         {turned, stages.placement.frame().translated(-8, -48)}});
+        }
+        const int largest = largestByteDifference(actual[i], picture);
+        QVERIFY2(largest <= (accessories > 0 ? 2 : 0), qPrintable(QString("final picture %1: %2").arg(i).arg(largest)));
+    }
     QVERIFY(onePass.headPictures->isEmpty() && onePass.framePictures->isEmpty() && onePass.accessoryPictures->isEmpty());
     // Without an accessory both names stand for one list; with one, the head-frame pictures are gone.
     QCOMPARE(onePass.readyPictures == onePass.headFramePictures, accessories == 0);

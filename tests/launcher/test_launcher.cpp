@@ -89,7 +89,8 @@ QString decodedQrCode(const QString &path)
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
-QByteArray tail(const QByteArray &text) { return text.right(3000); }
+// The end of what a run wrote: QtTest cuts a message at 1024 bytes, so its start would show.
+QByteArray tail(const QByteArray &text) { return text.right(800); }
 
 // The video's pictures at about these times, as BGRA.
 QList<QImage> videoPictures(const QString &path, QList<double> seconds)
@@ -276,7 +277,10 @@ private slots:
         for (int i = 0; i < devices.size(); ++i) {
             const auto &[device, size] = devices[i];
             Run &run = *runs[size_t(i)];
-            QVERIFY2(run.finish(240000) == 0, qPrintable(device + QStringLiteral(": ") + QString::fromUtf8(tail(run.errors))));
+            const int exitCode = run.finish(240000);
+            QVERIFY2(exitCode == 0, qPrintable(QStringLiteral("%1: exit %2 (%3): ").arg(device).arg(exitCode)
+                                                   .arg(run.process.exitStatus() == QProcess::CrashExit ? "crashed" : "ended") +
+                                               QString::fromUtf8(tail(run.errors))));
             for (const QString &name : {QStringLiteral("themes-page-1"), QStringLiteral("frames-page-1"),
                                         QStringLiteral("frame-chosen"), QStringLiteral("composer-accessory-placed"),
                                         QStringLiteral("share-saved"), QStringLiteral("share-sms"),

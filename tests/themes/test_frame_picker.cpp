@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NoticePanel.h"
 #include "platform/ui/PageIndicator.h"
 #include "platform/ui/PagedListView.h"
 #include "platform/ui/Window.h"
@@ -130,6 +131,7 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(app.nThemeIndex, kTheme);
         QCOMPARE(picker->curFrameDict.size(), 5);
+        QVERIFY(!picker->findChild<platform::ui::NoticePanel *>(QStringLiteral("noFramesNotice")));
 
         // Five frames: two pages, the second with one slot.
         platform::ui::PagedListView *list = picker->frameTableViewController()->tableView;
@@ -229,6 +231,11 @@ private slots:
         QCOMPARE(picker->frameTableViewController()->tableView->numberOfRows(), 0);
         QVERIFY(picker->frameTableViewController()->tableView->visibleCells().isEmpty());
         QCOMPARE(picker->pageControl->numberOfPages(), 0);
+        // The empty page says why and what to do, inside the screen and clear of its title bar.
+        auto *notice = picker->findChild<platform::ui::NoticePanel *>(QStringLiteral("noFramesNotice"));
+        QVERIFY2(notice && notice->isVisibleTo(picker), "an empty frame page says nothing");
+        QVERIFY(!notice->headline().isEmpty() && !notice->advice().isEmpty());
+        QVERIFY(QRect(0, picker->backBtn->geometry().bottom(), picker->width(), picker->height()).contains(notice->geometry()));
         saveShot(s.fixture->window(), QStringLiteral("frames-none"));
 
         // Back shows the theme browser again; the next tap makes a new picker.

@@ -5,7 +5,10 @@
 #include "app/InterfaceSounds.h"
 #include "app/PickerNotifications.h"
 #include "app/ThemeLibrary.h"
+#include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/NoticePanel.h"
+#include "platform/ui/Style.h"
 #include "themes/FrameFiles.h"
 #include "themes/FramePictures.h"
 #include "platform/foundation/Bundle.h"
@@ -51,6 +54,22 @@ void PicFrameViewController::pickerDidLoad()
                                        : ThemeFolders::listSubfolders(themeName, QStringLiteral("相框"));
     m_frameNames = curFrameDict.keys();
     std::sort(m_frameNames.begin(), m_frameNames.end());
+    if (m_frameNames.isEmpty())
+        showNoFramesNotice();
+}
+
+void PicFrameViewController::showNoFramesNotice()
+{
+    m_noFramesNotice = new platform::ui::NoticePanel(this);
+    m_noFramesNotice->setObjectName(QStringLiteral("noFramesNotice"));
+    m_noFramesNotice->setNotice(tr("这个主题里还没有相框"),
+                                tr("主题可能还没有下载。请连上网络，重新打开 Miravelt，再在主题页点这个主题下载它。"));
+    // In the middle of where the first page's slots would be, clear of the title bar and the hint.
+    const QSize screen = platform::DeviceFacts::current().screenPoints();
+    const int top = listTopForScreen();
+    m_noFramesNotice->showIn(QRect(0, top, screen.width(), screen.height() - 2 * top),
+                             platform::ui::style::interfaceScale());
+    m_noFramesNotice->raise();
 }
 
 QStringList PicFrameViewController::frameNames() const { return m_frameNames; }

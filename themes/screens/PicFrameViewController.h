@@ -7,7 +7,10 @@
 
 namespace platform {
 struct Notification;
+namespace ui {
+class NoticePanel;
 }
+} // namespace platform
 
 // The frame picker: the frames of the chosen theme (Greeting::nThemeIndex) on sideways pages. A
 // tap loads the frame's picture sequence into the greeting and opens the capture screen.
@@ -40,5 +43,10 @@ protected:
     void slotTapped(SlotCell *cell, int frameNumber, const QString &frameName) override;
 
 private:
+    // A theme without frames (its archive never came: the first start was without the
+    // server) would show an empty page; the notice says why and what to do.
+    void showNoFramesNotice();
+
     QStringList m_frameNames;
+    platform::ui::NoticePanel *m_noFramesNotice = nullptr;
 };
