@@ -50,7 +50,7 @@ struct VideoFileFrameSource::Reader
     FrameClock clock;
     Clock::time_point due = Clock::now();
     bool delivered = false;
-    AVFramePtr converted; // a picture of another layout, turned into 4:2:0 planes
+    AVFramePtr converted; // the picture in hand, as BGRA
     SwsContext *scaler = nullptr;
 
     ~Reader() { sws_freeContext(scaler); }
@@ -204,40 +204,39 @@ bool VideoFileFrameSource::Reader::show(const AVFrame &frame, AVRational timeBas
     return true;
 }
 
-// The decoded picture in 4:2:0 planes of a frame of Qt's, which the capture converts like any
-// camera's.
+// The decoded picture as BGRA in a frame of Qt's, as a desktop camera's come: the colours are
+// worked out here, on the reader's thread, with the chroma of every pixel interpolated (sharp
+// coloured edges keep their colour instead of a fringe).
 QVideoFrame VideoFileFrameSource::Reader::videoFrame(const AVFrame &frame)
 {
-    const AVFrame *planes = &frame;
-    if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P) {
-        if (!converted || converted->width != frame.width || converted->height != frame.height) {
-            converted.reset(av_frame_alloc());
-            converted->format = AV_PIX_FMT_YUV420P;
-            converted->width = frame.width;
-            converted->height = frame.height;
-            // FFmpeg's own padded buffer: the scaler writes whole blocks of a row.
-            if (av_frame_get_buffer(converted.get(), 64) < 0) {
-                converted.reset();
-                return {};
-            }
-        }
-        scaler = sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
-                                      frame.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler || sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, converted->data, converted->linesize) <= 0)
+    if (!converted || converted->width != frame.width || converted->height != frame.height) {
+        converted.reset(av_frame_alloc());
+        converted->format = AV_PIX_FMT_BGRA;
+        converted->width = frame.width;
+        converted->height = frame.height;
+        // FFmpeg's own padded buffer: the scaler writes whole blocks of a row.
+        if (av_frame_get_buffer(converted.get(), 64) < 0) {
+            converted.reset();
             return {};
-        planes = converted.get();
+        }
     }
-    QVideoFrame picture(QVideoFrameFormat(QSize(frame.width, frame.height), QVideoFrameFormat::Format_YUV420P));
+    scaler = sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
+                                  AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
+                                  nullptr);
+    if (!scaler)
+        return {};
+    const bool fullRange = frame.color_range == AVCOL_RANGE_JPEG || frame.format == AV_PIX_FMT_YUVJ420P ||
+                           frame.format == AV_PIX_FMT_YUVJ422P || frame.format == AV_PIX_FMT_YUVJ444P;
+    const int matrix = frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    sws_setColorspaceDetails(scaler, sws_getCoefficients(matrix), fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                             1 << 16, 1 << 16);
+    if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, converted->data, converted->linesize) <= 0)
+        return {};
+    QVideoFrame picture(QVideoFrameFormat(QSize(frame.width, frame.height), QVideoFrameFormat::Format_BGRA8888));
     if (!picture.map(QVideoFrame::WriteOnly))
         return {};
-    const int chromaWidth = (frame.width + 1) / 2;
-    const int chromaHeight = (frame.height + 1) / 2;
-    for (int plane = 0; plane < 3; ++plane) {
-        const int width = plane == 0 ? frame.width : chromaWidth;
-        const int height = plane == 0 ? frame.height : chromaHeight;
-        av_image_copy_plane(picture.bits(plane), picture.bytesPerLine(plane), planes->data[plane], planes->linesize[plane],
-                            std::min(width, picture.bytesPerLine(plane)), height);
-    }
+    av_image_copy_plane(picture.bits(0), picture.bytesPerLine(0), converted->data[0], converted->linesize[0],
+                        std::min(frame.width * 4, picture.bytesPerLine(0)), frame.height);
     picture.unmap();
     return picture;
 }
