@@ -3,7 +3,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -14,17 +18,26 @@ namespace {
 constexpr const char *kModule = "libmiravelt-late.so";
 using Entry = void (*)(MediaStack **, GreetingFlow **);
 
+// The module beside the program, named by its whole path where it lies there: a bare name is
+// looked up from whoever calls dlopen, and a tool that wraps dlopen (the address sanitizer does)
+// is a library without the program's run path. Elsewhere the bare name, searched as usual.
+QByteArray modulePath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(MIRAVELT_LATE_MODULE_FROM_BINDIR));
+    return QFileInfo(beside).isFile() ? QFile::encodeName(QDir::cleanPath(beside)) : QByteArray(kModule);
+}
+
 } // namespace
 
 void LatePartsLoader::load()
 {
     if (std::exchange(m_started, true))
         return;
-    std::thread([this] {
+    std::thread([this, path = modulePath()] {
         QElapsedTimer clock;
         clock.start();
         // Every symbol bound now, here, rather than on the main thread at first use.
-        void *module = dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
+        void *module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         const char *error = module ? nullptr : dlerror();
         Entry entry = module ? reinterpret_cast<Entry>(dlsym(module, "miravelt_late_parts")) : nullptr;
         if (module && !entry)

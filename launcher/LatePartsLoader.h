@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// Loads the late parts, the module beside the program (found through the program's run path,
+// Loads the late parts, the module beside the program (where the program's run path leads,
 // in the build tree and wherever it is installed), on a thread of its own, so that the start
 // does not wait for FFmpeg, Qt Multimedia and the sound libraries. Like the module, it stays
 // for the whole process: the program may leave while the module still loads.

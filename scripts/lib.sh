@@ -19,11 +19,14 @@ install_packages() {
   fi
 }
 
+# How many jobs a build runs at once: every core, or MIRAVELT_JOBS on a machine that is shared.
+build_jobs() { echo "${MIRAVELT_JOBS:-$(nproc)}"; }
+
 # configure_and_build SOURCE BUILD_DIR [cmake args...]
 configure_and_build() {
   local src="$1" dir="$2"; shift 2
   cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(build_jobs)"
 }
 
 # Starts a private PulseAudio whose one null sink is the room: the application plays into

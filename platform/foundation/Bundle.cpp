@@ -12,13 +12,21 @@ namespace platform {
 namespace {
 std::optional<double> g_pixelsPerPoint;
 constexpr double kSharp = 1.5; // from here on a point takes two pixels
+
+// The screen's pixels per point; 1 without a screen. A program without one (a tool, a test)
+// runs a plain QCoreApplication, which qGuiApp would take for a QGuiApplication.
+double screenPixelsPerPoint()
+{
+    const auto *gui = qobject_cast<const QGuiApplication *>(QCoreApplication::instance());
+    return gui ? gui->devicePixelRatio() : 1.0;
+}
 } // namespace
 
 double Bundle::pixelsPerPoint()
 {
     if (g_pixelsPerPoint)
         return *g_pixelsPerPoint;
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return screenPixelsPerPoint();
 }
 
 void Bundle::setPixelsPerPoint(double pixels) { g_pixelsPerPoint = pixels; }
@@ -49,7 +57,7 @@ QString Bundle::pathForPicture(const QString &fileName)
 
 QString Bundle::styleSheetForScale(const QString &styleSheet)
 {
-    if (pixelsPerPoint() < kSharp || (qGuiApp && qGuiApp->devicePixelRatio() >= kSharp))
+    if (pixelsPerPoint() < kSharp || screenPixelsPerPoint() >= kSharp)
         return styleSheet;
     static const QRegularExpression picture(QStringLiteral(R"(url\(:/bundle/([^)@]+)(\.[a-z]+)\))"));
     QString sharp = styleSheet;

@@ -1,38 +1,35 @@
 #include "platform/ui/MailComposeController.h"
 
 #include "platform/foundation/MainQueue.h"
-#include "platform/foundation/UrlOpener.h"
+#include "platform/social/MailHandOver.h"
+#include "platform/social/ProgramLaunch.h"
 
 #include <QPointer>
-#include <QUrlQuery>
 
 namespace platform::ui {
 
 MailComposeController::MailComposeController(QObject *parent) : QObject(parent) {}
 
-QUrl MailComposeController::mailtoUrl() const
-{
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(m_to.join(QLatin1Char(',')));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QString::fromLatin1(QUrl::toPercentEncoding(m_subject)));
-    query.addQueryItem(QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(m_body)));
-    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return url;
-}
-
 void MailComposeController::present()
 {
-    const bool handedOver = !m_to.isEmpty() && platform::UrlOpener::open(mailtoUrl());
-    QPointer<MailComposeController> self = this;
-    platform::MainQueue::async([self, handedOver] {
-        if (!self)
-            return;
-        if (MailComposeDelegate *delegate = self->m_delegate.get())
-            delegate->mailComposeControllerDidFinish(self, handedOver ? HandedOver : NotHandedOver,
-                                                     handedOver ? QString() : QStringLiteral("no mail program took the mail"));
-    });
+    if (m_to.isEmpty()) {
+        QPointer<MailComposeController> self = this;
+        platform::MainQueue::async([self] {
+            if (self)
+                self->finish(NotHandedOver, QStringLiteral("the mail has no recipient"));
+        });
+        return;
+    }
+    // The launch reports after this call has returned: the delegate never hears from inside it.
+    ProgramLaunch *launch = MailHandOver::compose(m_subject, m_body, m_to);
+    connect(launch, &ProgramLaunch::opened, this, [this] { finish(HandedOver, QString()); });
+    connect(launch, &ProgramLaunch::failed, this, [this](const QString &reason) { finish(NotHandedOver, reason); });
+}
+
+void MailComposeController::finish(Result result, const QString &error)
+{
+    if (MailComposeDelegate *delegate = m_delegate.get())
+        delegate->mailComposeControllerDidFinish(this, result, error);
 }
 
 } // namespace platform::ui

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 namespace platform::ui {
 
@@ -19,9 +18,10 @@ public:
 };
 
 // A plain-text mail for the desktop's mail program. The desktop offers no sheet of its own,
-// so the mail is handed over as a mailto: address, and what happens to it then is the mail
-// program's business: the result says only whether the mail program took it (HandedOver) or
-// could not be started (NotHandedOver). The phone's own outcomes keep their numbers.
+// so the mail is handed to the mail program (xdg-email, as the share screen's e-mail does), and
+// what happens to it then is the mail program's business: the result says only whether a mail
+// program took it (HandedOver) or none could be started (NotHandedOver: xdg-email found none,
+// or ended with an error). The phone's own outcomes keep their numbers.
 class MailComposeController : public QObject
 {
     Q_OBJECT
@@ -40,12 +40,14 @@ public:
     QString subject() const { return m_subject; }
     QStringList toRecipients() const { return m_to; }
     QString messageBody() const { return m_body; }
-    QUrl mailtoUrl() const;
 
-    // Hands the mail over; the delegate hears the result on the next turn of the event loop.
+    // Hands the mail over without waiting for the mail program; the delegate hears the result
+    // once it is known (within ProgramLaunch's watch), never from inside this call.
     void present();
 
 private:
+    void finish(Result result, const QString &error);
+
     QString m_subject;
     QStringList m_to;
     QString m_body;

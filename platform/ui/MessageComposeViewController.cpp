@@ -92,6 +92,7 @@ void MessageComposeViewController::loadView()
     m_body = new QPlainTextEdit(this);
     m_body->setObjectName(QStringLiteral("bodyField"));
     m_body->setAccessibleName(tr("短信内容"));
+    m_body->setTabChangesFocus(true); // Tab moves on, as in every other control; it writes no tab
     m_body->setFont(style::scaledFont(15));
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { color: %1; background: white; }").arg(style::text().name()));

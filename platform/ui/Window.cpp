@@ -239,8 +239,9 @@ QAbstractButton *Window::backControl(Screen *screen)
 {
     if (!screen)
         return nullptr;
-    // The names the layouts give their way back, in order of preference.
-    static const char *const names[] = {"backBtn", "homeBtn", "pickerCancelBtn"};
+    // The names the layouts give their way back, in order of preference (the last: the
+    // message sheet's cancel button).
+    static const char *const names[] = {"backBtn", "homeBtn", "pickerCancelBtn", "cancelButton"};
     for (const char *name : names) {
         for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(QString::fromLatin1(name))) {
             if (button->isVisibleTo(screen) && button->isEnabled() && button->window() == screen->window())

@@ -16,6 +16,7 @@
 #include "themes/screens/ThemeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "server/support_ServerProcess.h"
+#include "platform/social/support_DesktopFixture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -165,19 +166,34 @@ private slots:
     }
 
     // The mail program gets the mail; what happens to it there is not known, and not claimed.
+    // With no mail program to start (xdg-email ends with 3), the menu says so.
+    void feedbackMailIsHandedToTheMailProgram_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a mail program takes it") << 0 << QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。");
+        QTest::newRow("no mail program") << 3 << QStringLiteral("无法打开邮件程序！请检查您的邮件设置。");
+    }
     void feedbackMailIsHandedToTheMailProgram()
     {
-        platform::UrlOpener::forgetOpenedUrls();
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-email"), exitCode));
         menu()->feedbackBtn->click();
-        QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
-        const QUrl mail = platform::UrlOpener::openedUrls().first();
-        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(mail.path(), platform::Settings::instance().feedbackMail());
-        const QString query = QUrl::fromPercentEncoding(mail.query(QUrl::FullyEncoded).toUtf8());
-        QVERIFY2(query.contains(QStringLiteral("致Dunmarro")), qPrintable(query));
-        QVERIFY(query.contains(QStringLiteral("微博：")));
-        QTRY_VERIFY(platform::ui::AlertView::visibleAlert());
-        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), QStringLiteral("邮件已交给邮件程序，请在邮件程序中发送。"));
+        QVERIFY(!platform::ui::AlertView::visibleAlert()); // nothing claimed before the mail program is heard from
+        const std::optional<QStringList> handed = desktop.handedArguments(QStringLiteral("xdg-email"));
+        QVERIFY(handed);
+        QCOMPARE(handed->size(), 6);
+        QCOMPARE(handed->mid(0, 3), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("致Dunmarro")}));
+        QCOMPARE(handed->at(3), QStringLiteral("--body"));
+        QVERIFY2(handed->at(4).contains(QStringLiteral("\n微博：")), qPrintable(handed->at(4)));
+        QCOMPARE(handed->at(5), platform::Settings::instance().feedbackMail());
+        QTRY_VERIFY_WITH_TIMEOUT(platform::ui::AlertView::visibleAlert(), 10000);
+        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), message);
+        platform::ui::AlertView::visibleAlert()->dismiss();
+        QTRY_VERIFY(!platform::ui::AlertView::visibleAlert());
     }
 
     void mailResults_data()

@@ -1,5 +1,5 @@
 // The text-message sheet over a real window: what Send hands to the desktop's sender, the
-// three results, and a recipient that is not a phone number.
+// three results, a recipient that is not a phone number, and the sheet by keyboard alone.
 
 #include "platform/social/support_DesktopFixture.h"
 
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -66,6 +67,32 @@ private slots:
         MessageComposeViewController *composer = present("x");
         composer->setRecipients({"10086"});
         QTest::mouseClick(composer->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QCOMPARE(m_presenter->results, QList<int>{MessageComposeViewController::Cancelled});
+        QTest::qWait(200);
+        QVERIFY(!m_desktop.wasStarted("kdeconnect-cli"));
+    }
+
+    // Tab goes from field to field and round the sheet without writing into the message, and
+    // Escape is the sheet's cancel button.
+    void keyboardGoesRoundTheSheetAndEscapeCancels()
+    {
+        QVERIFY(m_desktop.installKdeConnect({"phone1"}));
+        const QString body = QStringLiteral("新年快乐！\nhttp://127.0.0.1:1/s/q0O");
+        MessageComposeViewController *composer = present(body);
+        QWindow *native = m_window->nativeWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(native));
+        m_window->bringToFront();
+        QVERIFY(QTest::qWaitForWindowActive(native));
+        auto *field = composer->findChild<QPlainTextEdit *>("bodyField");
+        field->setFocus(Qt::TabFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(native, Qt::Key_Tab);
+            reached << (m_window->focusWidget() ? m_window->focusWidget()->objectName() : QString());
+        }
+        QCOMPARE(reached, (QStringList{"cancelButton", "sendButton", "recipientField", "bodyField"}));
+        QCOMPARE(field->toPlainText(), body);
+        QTest::keyClick(native, Qt::Key_Escape);
         QCOMPARE(m_presenter->results, QList<int>{MessageComposeViewController::Cancelled});
         QTest::qWait(200);
         QVERIFY(!m_desktop.wasStarted("kdeconnect-cli"));
