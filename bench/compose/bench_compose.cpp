@@ -35,6 +35,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,15 @@ QImage referenceReady(const QImage &headFrame, const QImage &accessory)
     return ready;
 }
 
+// The time the calling thread has spent on a processor: on a busy machine, the wall clock also
+// counts the time it waited for one.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Difference
 {
     double mean = 0;
@@ -294,9 +304,11 @@ int composeOnce(int kind, const QString &pngDir)
                 fail(QStringLiteral("the room for the final pictures was not ready after 5 s"));
         }
         QElapsedTimer timer;
+        const double cpuStart = threadCpuMilliseconds();
         timer.start();
         composition.composeFinalPictures(kind != 2 ? &memory : nullptr); // the composer's next step
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = threadCpuMilliseconds() - cpuStart;
 
         const QList<QImage> ready = readyPictures->snapshot();
         if (ready.size() != kHeads)
@@ -315,8 +327,8 @@ int composeOnce(int kind, const QString &pngDir)
                 fail(QStringLiteral("final picture %1 (%2) differs from the step-by-step composition: mean %3, worst %4")
                          .arg(i).arg(withAccessory ? "with accessory" : "frame only").arg(d.mean).arg(d.worst));
         }
-        std::printf("%d %.4f %lld %zu %.4f %d\n", kind, ms / double(ready.size()),
-                    static_cast<long long>(ready.size()), bytes, largest.mean, largest.worst);
+        std::printf("%d %.4f %lld %zu %.4f %d %.4f\n", kind, ms / double(ready.size()),
+                    static_cast<long long>(ready.size()), bytes, largest.mean, largest.worst, cpuMs / double(ready.size()));
         if (!pngDir.isEmpty() && kind != 2) {
             QDir().mkpath(pngDir);
             ready.first().save(QDir(pngDir).filePath(withAccessory ? "with_accessory.png" : "frame_only.png"));
@@ -379,6 +391,7 @@ int main(int argc, char **argv)
         qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit()); // private to the bench, as Qt wants it
     qunsetenv("MIRAVELT_VERBOSE");
     std::vector<double> times[3];
+    std::vector<double> cpuTimes[3];
     size_t bytes[3] = {0, 0, 0};
     qsizetype pictures[3] = {0, 0, 0};
     double largestMean[3] = {0, 0, 0};
@@ -395,9 +408,10 @@ int main(int argc, char **argv)
                 fail(QStringLiteral("a composing run failed"));
             for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> fields = line.split(' ');
-                if (fields.size() != 6 || fields[0].toInt() != kind)
+                if (fields.size() != 7 || fields[0].toInt() != kind)
                     continue;
                 times[kind].push_back(fields[1].toDouble());
+                cpuTimes[kind].push_back(fields[6].toDouble());
                 pictures[kind] = fields[2].toLongLong();
                 bytes[kind] = size_t(fields[3].toULongLong());
                 largestMean[kind] = std::max(largestMean[kind], fields[4].toDouble());
@@ -414,10 +428,11 @@ int main(int argc, char **argv)
     const auto line = [&](int kind, const char *name) {
         const double perPicture = median(times[kind]);
         const double floor = memcpyMilliseconds(bytes[kind] / size_t(pictures[kind]));
-        std::printf("%s: %.3f ms per picture (min %.3f, max %.3f; %lld pictures of %zu bytes), memcpy floor %.3f ms, "
+        std::printf("%s: %.3f ms per picture (min %.3f, max %.3f; the thread on a processor %.3f; %lld pictures of %zu bytes), memcpy floor %.3f ms, "
                     "ratio %.1f, goal %.1f ms\n",
                     name, perPicture, *std::min_element(times[kind].begin(), times[kind].end()),
-                    *std::max_element(times[kind].begin(), times[kind].end()), static_cast<long long>(pictures[kind]),
+                    *std::max_element(times[kind].begin(), times[kind].end()), median(cpuTimes[kind]),
+                    static_cast<long long>(pictures[kind]),
                     bytes[kind] / size_t(pictures[kind]), floor, floor > 0 ? perPicture / floor : 0.0, kGoalMs);
     };
     line(2, "into memory not made ready (next pressed at once), with accessory");
