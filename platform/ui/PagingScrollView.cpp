@@ -153,7 +153,13 @@ bool PagingScrollView::isDecelerating() const
 
 // --- pointer -----------------------------------------------------------------------------
 
-bool PagingScrollView::press(const QPointF &global, quint64 timestamp, QWidget *child)
+QPointF PagingScrollView::pointOf(const QMouseEvent *event) const
+{
+    // From the desktop's point back through every view and scale between, to this view.
+    return mapFromGlobal(event->globalPosition());
+}
+
+bool PagingScrollView::press(const QPointF &point, quint64 timestamp, QWidget *child)
 {
     // A press catches a moving page where it is, as a finger does.
     const bool wasMoving = m_animation.state() == QAbstractAnimation::Running;
@@ -162,24 +168,24 @@ bool PagingScrollView::press(const QPointF &global, quint64 timestamp, QWidget *
     m_wheelIdle.stop();
     m_tracking = true;
     m_dragging = false;
-    m_pressGlobal = global;
+    m_pressPoint = point;
     m_pressOffset = m_offset;
     const double w = std::max(1, width()), h = std::max(1, height());
     m_pressPage = QPointF(std::round(m_offset.x() / w), std::round(m_offset.y() / h));
     m_pressChild = child;
-    m_samples = {{global, timestamp}};
+    m_samples = {{point, timestamp}};
     return false;
 }
 
-bool PagingScrollView::move(const QPointF &global, quint64 timestamp)
+bool PagingScrollView::move(const QPointF &point, quint64 timestamp)
 {
     if (!m_tracking)
         return false;
-    m_samples.append({global, timestamp});
+    m_samples.append({point, timestamp});
     while (m_samples.size() > 2 && timestamp > m_samples.first().ms + kVelocityWindowMs)
         m_samples.removeFirst();
 
-    const QPointF delta = global - m_pressGlobal;
+    const QPointF delta = point - m_pressPoint;
     const QPointF max = maximumContentOffset();
     const bool scrollsX = max.x() > 0, scrollsY = max.y() > 0;
     if (!m_dragging) {
@@ -207,11 +213,11 @@ bool PagingScrollView::move(const QPointF &global, quint64 timestamp)
     return true;
 }
 
-bool PagingScrollView::release(const QPointF &global, quint64 timestamp)
+bool PagingScrollView::release(const QPointF &point, quint64 timestamp)
 {
     if (!m_tracking)
         return false;
-    move(global, timestamp);
+    move(point, timestamp);
     m_tracking = false;
     const bool dragged = m_dragging;
     m_dragging = false;
@@ -235,7 +241,7 @@ QPointF PagingScrollView::velocity() const
     if (last.ms < first.ms + kMinVelocitySpanMs)
         return {};
     const quint64 span = last.ms - first.ms;
-    return -(last.global - first.global) * (1000.0 / double(span));
+    return -(last.point - first.point) * (1000.0 / double(span));
 }
 
 QPointF PagingScrollView::settleTarget(const QPointF &v) const
@@ -374,19 +380,19 @@ bool PagingScrollView::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         remember(mouse);
-        return press(mouse->globalPosition(), mouse->timestamp(), widget == m_content ? nullptr : widget);
+        return press(pointOf(mouse), mouse->timestamp(), widget == m_content ? nullptr : widget);
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         remember(mouse);
-        return move(mouse->globalPosition(), mouse->timestamp());
+        return move(pointOf(mouse), mouse->timestamp());
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
         remember(mouse);
-        return release(mouse->globalPosition(), mouse->timestamp());
+        return release(pointOf(mouse), mouse->timestamp());
     }
     default:
         return false;
@@ -400,14 +406,14 @@ void PagingScrollView::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (!alreadyHandled(event) && !m_sendingCancel)
-        press(event->globalPosition(), event->timestamp(), nullptr);
+        press(pointOf(event), event->timestamp(), nullptr);
     event->accept();
 }
 
 void PagingScrollView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!alreadyHandled(event) && !m_sendingCancel)
-        move(event->globalPosition(), event->timestamp());
+        move(pointOf(event), event->timestamp());
     event->accept();
 }
 
@@ -418,7 +424,7 @@ void PagingScrollView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (!alreadyHandled(event) && !m_sendingCancel)
-        release(event->globalPosition(), event->timestamp());
+        release(pointOf(event), event->timestamp());
     event->accept();
 }
 

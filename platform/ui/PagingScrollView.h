@@ -86,13 +86,16 @@ private:
     // Speeds come from the events' own timestamps: real input carries the device's time,
     // and synthesized input (all stamped alike) carries no speed, so it never flicks.
     struct Sample {
-        QPointF global;
+        QPointF point;
         quint64 ms;
     };
 
-    bool press(const QPointF &global, quint64 timestamp, QWidget *child);
-    bool move(const QPointF &global, quint64 timestamp);
-    bool release(const QPointF &global, quint64 timestamp);
+    // The pointer's point in this view's own points (pointOf): a window drawn at another
+    // factor than 1 shows the pointer's way on the desktop scaled, not the distance on the page.
+    QPointF pointOf(const QMouseEvent *event) const;
+    bool press(const QPointF &point, quint64 timestamp, QWidget *child);
+    bool move(const QPointF &point, quint64 timestamp);
+    bool release(const QPointF &point, quint64 timestamp);
     bool alreadyHandled(const QMouseEvent *event) const;
     void remember(const QMouseEvent *event);
     void watch(QObject *object);
@@ -114,7 +117,7 @@ private:
 
     bool m_tracking = false;
     bool m_dragging = false;
-    QPointF m_pressGlobal;
+    QPointF m_pressPoint;
     QPointF m_pressOffset;
     QPointF m_pressPage; // page (per axis) under the press, so a flick turns one page at most
     QPointer<QWidget> m_pressChild;

@@ -25,50 +25,58 @@ void PanGestureRecognizer::setTranslation(const QPointF &translation)
     m_anchor = m_last;
 }
 
-void PanGestureRecognizer::begin(const QPointF &global)
+void PanGestureRecognizer::begin(const QPointF &point)
 {
     m_tracking = true;
-    m_anchor = m_last = global;
+    m_anchor = m_last = point;
     m_base = QPointF();
     if (state() != State::Possible)
         report(State::Possible);
 }
 
-void PanGestureRecognizer::moveTo(const QPointF &global)
+void PanGestureRecognizer::moveTo(const QPointF &point)
 {
-    if (!m_tracking || global == m_last)
+    if (!m_tracking || point == m_last)
         return;
-    m_last = global;
+    m_last = point;
     report(isActive() ? State::Changed : State::Began);
 }
 
-void PanGestureRecognizer::end(const QPointF &global)
+void PanGestureRecognizer::end(const QPointF &point)
 {
     if (!m_tracking)
         return;
-    moveTo(global);
+    moveTo(point);
     m_tracking = false;
     if (isActive())
         report(State::Ended);
 }
 
+QPointF PanGestureRecognizer::inWindow(const QPointF &global) const
+{
+    // The view usually moves under the pointer while it is dragged; its window does not. The
+    // window's own points, not the desktop's: a window drawn at another factor than 1 would
+    // move the view by the pointer's way on the desktop.
+    QWidget *target = view();
+    return target ? target->window()->mapFromGlobal(global) : global;
+}
+
 bool PanGestureRecognizer::handle(QEvent *event)
 {
-    // Positions are global: the view usually moves under the pointer while it is dragged.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
-            begin(mouse->globalPosition());
+            begin(inWindow(mouse->globalPosition()));
         return false;
     }
     case QEvent::MouseMove:
-        moveTo(static_cast<QMouseEvent *>(event)->globalPosition());
+        moveTo(inWindow(static_cast<QMouseEvent *>(event)->globalPosition()));
         return false;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton)
-            end(mouse->globalPosition());
+            end(inWindow(mouse->globalPosition()));
         return false;
     }
     case QEvent::TouchBegin:
@@ -90,11 +98,11 @@ bool PanGestureRecognizer::handle(QEvent *event)
             return false;
         const QEventPoint &point = points.first();
         if (event->type() == QEvent::TouchBegin)
-            begin(point.globalPosition());
+            begin(inWindow(point.globalPosition()));
         else if (event->type() == QEvent::TouchEnd || point.state() == QEventPoint::Released)
-            end(point.globalPosition());
+            end(inWindow(point.globalPosition()));
         else
-            moveTo(point.globalPosition());
+            moveTo(inWindow(point.globalPosition()));
         return false;
     }
     default:

@@ -30,9 +30,11 @@ protected:
     void reset() override { m_tracking = false; }
 
 private:
-    void begin(const QPointF &global);
-    void moveTo(const QPointF &global);
-    void end(const QPointF &global);
+    QPointF inWindow(const QPointF &global) const;
+    // Points of the view's window.
+    void begin(const QPointF &point);
+    void moveTo(const QPointF &point);
+    void end(const QPointF &point);
 
     bool m_tracking = false;
     QPointF m_anchor;

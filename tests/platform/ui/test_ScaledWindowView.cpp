@@ -2,10 +2,13 @@
 // points while the desktop sees it larger or smaller, pointer and keyboard included.
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PagingScrollView.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScale.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +65,16 @@ protected:
         }
         return QWidget::event(event);
     }
+};
+
+// Takes the press it gets, as a screen that is dragged about does, so that the moves follow.
+class Sticker : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 };
 
 double meanDifference(const QImage &a, const QImage &b)
@@ -137,6 +150,61 @@ private slots:
             QVERIFY2(QLineF(pad->touched.at(i), QPointF(20, 20)).length() <= slack + 0.01, qPrintable(QStringLiteral("%1,%2").arg(pad->touched.at(i).x()).arg(pad->touched.at(i).y())));
             QVERIFY(QLineF(pad->touched.at(i + 1), QPointF(100, 60)).length() <= slack + 0.01);
         }
+    }
+
+    // What is dragged follows the pointer point for point at any factor: a page dragged by 60 %
+    // of its width and let go without speed turns to the next page, and a drag gesture (the
+    // composer's accessory) counts the pointer's way in the window's points.
+    void whatIsDraggedFollowsThePointer_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("0.75") << 0.75;
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void whatIsDraggedFollowsThePointer()
+    {
+        QFETCH(double, factor);
+        TestWindow made = makeWindow(factor);
+        Window &window = *made.window;
+        QWindow *native = window.nativeWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(native));
+        auto *pages = new PagingScrollView(&window);
+        pages->setGeometry(0, 60, kPoints.width(), 300);
+        pages->setPagingEnabled(true);
+        pages->setContentSize(QSizeF(3 * kPoints.width(), 300));
+        pages->show();
+
+        // Events as the desktop delivers them, all stamped alike: no speed, no flick.
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            const QPointF onDesktop = window.toNative(at);
+            QMouseEvent event(type, onDesktop, onDesktop, native->mapToGlobal(onDesktop),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(native, &event);
+        };
+        const QPointF start(250, 200);
+        const double along = 0.6 * kPoints.width();
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i)
+            send(QEvent::MouseMove, start - QPointF(along * i / 10, 0), Qt::LeftButton);
+        QVERIFY2(std::abs(pages->contentOffset().x() - along) <= 1.0 / factor + 0.5,
+                 qPrintable(QStringLiteral("page moved %1 points for a pointer's %2").arg(pages->contentOffset().x()).arg(along)));
+        send(QEvent::MouseButtonRelease, start - QPointF(along, 0), Qt::NoButton);
+        QTRY_COMPARE(pages->contentOffset(), QPointF(kPoints.width(), 0));
+
+        auto *sticker = new Sticker(&window);
+        sticker->setGeometry(20, 380, 80, 80);
+        sticker->show();
+        QPointF dragged;
+        new PanGestureRecognizer(sticker, [&dragged](PanGestureRecognizer *pan) { dragged = pan->translation(); });
+        const QPointF grab(60, 420), by(120, -40);
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i)
+            send(QEvent::MouseMove, grab + by * i / 10, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, grab + by, Qt::NoButton);
+        QVERIFY2(QLineF(dragged, by).length() <= 1.0 / factor + 0.5,
+                 qPrintable(QStringLiteral("dragged %1,%2 for a pointer's 120,-40").arg(dragged.x()).arg(dragged.y())));
     }
 
     // Tab goes round a message's buttons, and once the message has gone (and the control that
