@@ -4,6 +4,7 @@
 #include "launcher/CommandLine.h"
 #include "launcher/DisplayScale.h"
 #include "launcher/ExitPoint.h"
+#include "launcher/HeapSettings.h"
 #include "launcher/LatePartsLoader.h"
 #include "platform/foundation/Application.h"
 #include "platform/foundation/ApplicationInstance.h"
@@ -35,6 +36,7 @@ namespace {
 
 int runMiravelt(int argc, char *argv[])
 {
+    useLeanHeap();
     platform::Log::holdQtMessages(); // Qt speaks as it starts, before the log has its home
     chooseDisplayPlatform();
     platform::ignoreFileSizeLimitSignal();

@@ -139,6 +139,9 @@ std::shared_ptr<platform::PictureSequenceWriter> THCaptureUtilities::writeVideo(
     settings.frameRate = VideoFormat::kExportFramesPerSecond;
     settings.video = platform::AssetExportSession::videoSettings(Preset::MediumQuality);
     settings.video.keyFrameInterval = VideoFormat::kKeyFrameInterval;
+    // Four threads keep the pictures' encoder beside the sound's, which takes longer anyway;
+    // each further thread holds frames of its own in the encoder.
+    settings.video.threads = 4;
     settings.audioBitRatePerChannel = platform::AssetExportSession::audioBitRatePerChannel(Preset::MediumQuality);
     settings.quickTime = true;
     settings.indexFirst = true;

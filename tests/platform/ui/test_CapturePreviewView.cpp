@@ -53,8 +53,13 @@ private slots:
         const QImage mirrored = view.grab().toImage();
         for (QPoint corner : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 425), QPoint(319, 425)})
             QVERIFY(mirrored.pixelColor(corner) != QColor(Qt::black));
+        // Whichever picture of the moving face is shown, the edge of the lips may pass for a
+        // few pixels of the flower's red: the flower itself is on one side.
         const auto [mirroredLeft, mirroredRight] = flowerPixels(mirrored);
-        QVERIFY2(mirroredRight > 20 && mirroredLeft == 0, "the flower is on the right of the mirrored picture");
+        QVERIFY2(mirroredRight > 20 && mirroredLeft < mirroredRight / 10,
+                 qPrintable(QStringLiteral("the flower is on the right of the mirrored picture (left %1, right %2)")
+                                .arg(mirroredLeft)
+                                .arg(mirroredRight)));
 
         view.setImageOrientation(platform::ImageOrientation::Right);
         QCOMPARE(view.currentPicture().size(), QSize(480, 640));
