@@ -106,7 +106,7 @@ void DIYViewController::loadView()
         part->move(part->pos() + stageShift);
     m_homeCorner = accessoriesImageView->geometry().topLeft();
 
-    backgroundImageView->setImage(platform::Bundle::picture("composer_background.png"));
+    backgroundImageView->setImage(platform::Bundle::pictureForScale("composer_background.png", m_page.pixelsPerPoint()));
     backBtn->setImage(platform::Bundle::picture("btn_back.png"));
     nextBtn->setImage(platform::Bundle::picture("btn_next.png"));
     trashBtn->setImage(platform::Bundle::picture("btn_trash.png"));

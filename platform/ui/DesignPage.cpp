@@ -1,5 +1,6 @@
 #include "platform/ui/DesignPage.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceFacts.h"
 
 #include <QWidget>
@@ -26,6 +27,8 @@ DesignPage DesignPage::forCurrentDevice()
     const double height = device.model() == DeviceFacts::Model::Phone5 ? 568 : 480;
     return DesignPage(device.screenPoints(), QSizeF(kWidth, height));
 }
+
+double DesignPage::pixelsPerPoint() const { return m_scale * Bundle::pixelsPerPoint(); }
 
 QRectF DesignPage::mapF(const QRectF &pageRect) const
 {

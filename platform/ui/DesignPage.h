@@ -24,6 +24,8 @@ public:
     static DesignPage forCurrentDevice();
 
     double scale() const { return m_scale; }
+    // The pixels a point of the page takes in the window: the page's scale on the window's.
+    double pixelsPerPoint() const;
     QPointF origin() const { return m_origin; }
     QSizeF size() const { return m_size; }
     // The page on the screen.

@@ -5,12 +5,14 @@
 #include "app/NetworkStatus.h"
 #include "app/shared/HomePaths.h"
 #include "app/shared/VideoFormat.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/media/SoundFile.h"
 #include "platform/social/DesktopRoutes.h"
 #include "platform/ui/AlbumSaveAlert.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/DesignPage.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MessageComposeViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -103,6 +105,8 @@ void ShareViewController::loadView()
 {
     Ui::ShareViewController layout;
     layout.setupUi(this);
+    setStyleSheet(
+        platform::Bundle::styleSheetForScale(styleSheet(), platform::ui::DesignPage::forCurrentDevice().pixelsPerPoint()));
     backBtn = layout.backBtn;
     reStartBtn = layout.reStartBtn;
     previewImageView = layout.previewImageView;

@@ -223,10 +223,10 @@ void TestGenerators::bundlePictures_data()
         {"btn_rate@2x.png", {120, 120}},       {"btn_feedback@2x.png", {120, 120}},   {"intro_page_1@2x.png", {640, 960}},
         {"intro_page_2@2x.png", {640, 960}},   {"intro_page_3@2x.png", {640, 960}},   {"intro_page_4@2x.png", {640, 960}},
         {"intro_page_5@2x.png", {640, 960}},   {"intro_page_6@2x.png", {640, 960}},   {"intro_go@2x.png", {300, 90}},
-        {"intro_cover@2x.png", {640, 960}},    {"theme_background.png", {640, 960}},  {"btn_back.png", {88, 88}},
+        {"intro_cover@2x.png", {640, 960}},    {"theme_background@2x.png", {640, 960}},  {"btn_back.png", {88, 88}},
 
         {"slot_background.png", {280, 320}},   {"badge_download.png", {64, 64}},      {"badge_resume.png", {64, 64}},
-        {"frame_background.png", {640, 960}},  {"btn_home.png", {88, 88}},
+        {"frame_background@2x.png", {640, 960}}, {"btn_home.png", {88, 88}}, {"share_background@2x.png", {640, 960}},
     };
     for (const auto &[name, size] : fixed)
         QTest::newRow(name) << QString::fromLatin1(name) << size;

@@ -27,7 +27,7 @@ const SlotTableViewController::Kind kFrameList{QStringLiteral("FrameTableViewCon
 // design page, at its scale.
 double framePixelsPerPoint()
 {
-    return platform::ui::DesignPage::forCurrentDevice().scale() * platform::Bundle::pixelsPerPoint();
+    return platform::ui::DesignPage::forCurrentDevice().pixelsPerPoint();
 }
 } // namespace
 
@@ -40,6 +40,7 @@ PagedPicker::Chrome PicFrameViewController::setUpLayout()
 {
     Ui::PicFrameViewController layout;
     layout.setupUi(this);
+    setStyleSheet(platform::Bundle::styleSheetForScale(styleSheet(), framePixelsPerPoint()));
     return {layout.pageControl, layout.actIndicator, layout.backBtn};
 }
 

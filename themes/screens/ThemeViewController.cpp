@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/DesignPage.h"
 #include "platform/ui/ProgressBar.h"
 #include "ui_ThemeViewController.h"
 
@@ -26,6 +27,8 @@ PagedPicker::Chrome ThemeViewController::setUpLayout()
 {
     Ui::ThemeViewController layout;
     layout.setupUi(this);
+    setStyleSheet(
+        platform::Bundle::styleSheetForScale(styleSheet(), platform::ui::DesignPage::forCurrentDevice().pixelsPerPoint()));
     return {layout.pageControl, layout.actIndicator, layout.backBtn};
 }
 

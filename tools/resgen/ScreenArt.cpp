@@ -254,7 +254,7 @@ std::vector<PictureJob> captureAndComposerJobs()
     tab(QStringLiteral("tab_record"), microphone);
     tab(QStringLiteral("tab_accessory"), bow);
     tab(QStringLiteral("tab_preview"), playTriangle);
-    jobs.push_back({QStringLiteral("composer_background.png"), composerBackground});
+    jobs.push_back({QStringLiteral("composer_background@2x.png"), composerBackground, QStringLiteral("composer_background.png")});
     jobs.push_back({QStringLiteral("music_item.png"), musicItem});
     return jobs;
 }

@@ -852,12 +852,18 @@ std::vector<PictureJob> pictureJobs()
         },
         QStringLiteral("intro_go.png"));
     jobs.push_back({QStringLiteral("intro_cover@2x.png"), introCover, QStringLiteral("intro_cover.png")});
-    bilingual(QStringLiteral("theme_background.png"), [](bool english) {
+    bilingual(
+        QStringLiteral("theme_background@2x.png"),
+        [](bool english) {
         return pickerBackground(Words{QStringLiteral("选择主题"), QStringLiteral("Choose a Theme")}.in(english));
-    });
-    bilingual(QStringLiteral("frame_background.png"), [](bool english) {
+    },
+        QStringLiteral("theme_background.png"));
+    bilingual(
+        QStringLiteral("frame_background@2x.png"),
+        [](bool english) {
         return pickerBackground(Words{QStringLiteral("选择相框"), QStringLiteral("Choose a Frame")}.in(english));
-    });
+    },
+        QStringLiteral("frame_background.png"));
     jobs.push_back({QStringLiteral("btn_back.png"), [] {
                         return roundIconButton(88, [](QPainter &p, QPointF c, double r) { chevronLeft(p, c, r, kCoral); });
                     }});
@@ -867,9 +873,12 @@ std::vector<PictureJob> pictureJobs()
     jobs.push_back({QStringLiteral("slot_background.png"), slotBackground});
     jobs.push_back({QStringLiteral("badge_download.png"), [] { return badge(false); }});
     jobs.push_back({QStringLiteral("badge_resume.png"), [] { return badge(true); }});
-    bilingual(QStringLiteral("share_background.png"), [](bool english) {
+    bilingual(
+        QStringLiteral("share_background@2x.png"),
+        [](bool english) {
         return pickerBackground(Words{QStringLiteral("分享祝福"), QStringLiteral("Share Greeting")}.in(english));
-    });
+    },
+        QStringLiteral("share_background.png"));
     jobs.push_back({QStringLiteral("btn_share_sms.png"), [] {
                         return shareButton(QColor(255, 160, 70), [](QPainter &p, QPointF c, double r) {
                             messageIcon(p, c, r, QColor(255, 140, 60));
