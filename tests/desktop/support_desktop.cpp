@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace desktoptest {
 
@@ -152,6 +153,11 @@ bool AppProcess::start(const QStringList &arguments, QProcessEnvironment environ
         environment.insert(QStringLiteral("MIRAVELT_HOLD_AT_SNAPSHOT"), QStringLiteral("1"));
     m_process.setProcessEnvironment(environment);
     m_process.setReadChannel(QProcess::StandardError);
+    // The program gets a process group of its own, kept by this test as its parent. Sharing
+    // the test's group, a program stopped at a snapshot would get SIGHUP from the kernel the
+    // moment that group is orphaned: when the shell that started the test run in the
+    // background exits, which happens at any time during a run.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start(program, arguments);
     return m_process.waitForStarted(10000);
 }
@@ -177,10 +183,13 @@ void AppProcess::resume()
 
 void AppProcess::stop()
 {
-    resume();
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // Ended whether it runs or holds at a snapshot: SIGTERM ends a stopped process too, and the
+    // SIGCONT lets it go on should it ever handle the signal itself. (resume() would first
+    // wait for a hold that a running program never comes to.)
     m_process.terminate();
+    ::kill(pid_t(pid()), SIGCONT);
     if (!m_process.waitForFinished(10000)) {
         m_process.kill();
         m_process.waitForFinished(5000);

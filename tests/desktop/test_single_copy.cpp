@@ -131,7 +131,8 @@ private slots:
         AppProcess next;
         QVERIFY2(startRunningCopy(next, home), qPrintable(next.failureSummary()));
         QString output;
-        QCOMPARE(runSecondCopy(offscreen(home, {messengerUrl(QStringLiteral("after-crash"))}), &output), 0);
+        QVERIFY2(runSecondCopy(offscreen(home, {messengerUrl(QStringLiteral("after-crash"))}), &output) == 0,
+                 qPrintable(output + QStringLiteral("\nthe running copy: ") + next.failureSummary()));
         QVERIFY(next.waitForLine(QStringLiteral("://after-crash (handled)"), 20000));
         next.stop();
     }

@@ -63,7 +63,10 @@ private slots:
         const auto count = [this](const char *path) { return m_server.log().count(path); };
         const char push[] = "/client/ios/push_msg/miravelt_push_msg.json";
         const char catalogue[] = "/client/ios/json_data/mvt_ios.json";
-        QTRY_VERIFY(count(push) >= 1); // the check of the main menu's loading
+        // The launch's version check and catalogue: the program has the catalogue by now, but
+        // the server logs a request only after its answer is sent.
+        QTRY_VERIFY(count(push) >= 1);
+        QTRY_VERIFY(count(catalogue) >= 1);
         for (int round = 1; round <= 2; ++round) {
             const qsizetype pushes = count(push);
             const qsizetype catalogues = count(catalogue);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using platform::HTTPRequest;
@@ -268,7 +269,12 @@ private slots:
                 if (request.method == "GET" && !(afterCut && request.status == 200 && request.bytes < m_big.size()))
                     seen.append(request.status);
         }
-        QCOMPARE(seen, statuses);
+        // The server logs an answer once it is sent, from the thread that served it: on a busy
+        // machine the restart's 200 can be logged before the 416 it follows.
+        QList<int> expected = statuses;
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(seen, expected);
         if (completes) {
             QCOMPARE(outcome.kind, ManagerEvent::FileComplete);
             QCOMPARE(readFile(HTTPFileManager::GetFilePathByURL(url)), m_big);

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 PrivatePulse::PrivatePulse() = default;
 
@@ -17,6 +18,10 @@ bool PrivatePulse::start()
     m_server.setProcessEnvironment(environment);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
+    // A process group of its own, kept by this test as its parent: in the test's group, a
+    // paused server would be woken (SIGHUP, SIGCONT) by the kernel the moment that group is
+    // orphaned, as when the shell that started the test run in the background exits.
+    m_server.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                     QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
