@@ -4,7 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UrlOpener.h"
+#include "platform/social/ProgramLaunch.h"
+#include "platform/social/WebHandOver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -291,8 +292,12 @@ void CheckVersionController::alertViewClickedButtonAtIndex(int index)
     }
     devLog(QStringLiteral("版本:下载"));
     devLog(QStringLiteral("pushLink = %1").arg(describe(pushLink)));
-    if (const std::optional<QUrl> url = webAddress(pushLink))
-        platform::UrlOpener::open(*url);
-    else
+    if (const std::optional<QUrl> url = webAddress(pushLink)) {
+        connect(platform::WebHandOver::open(*url), &platform::ProgramLaunch::failed, this, [this](const QString &reason) {
+            devLog(QStringLiteral("pushLink 打不开：%1").arg(reason));
+            if (m_presenter)
+                m_presenter->showLinkNotOpened();
+        });
+    } else
         devLog(QStringLiteral("pushLink is not an http or https address; not opened"));
 }

@@ -13,12 +13,14 @@ class CheckVersionController;
 
 // Puts the version notice in front of the user: an alert titled with the notice's name, its
 // text, and the buttons "取消" (index 0) and "下载" (index 1). While a notice is up, a newer one
-// replaces its texts. The button pressed goes back to alertViewClickedButtonAtIndex.
+// replaces its texts. The button pressed goes back to alertViewClickedButtonAtIndex. When "下载"
+// found no browser to open the notice's link, showLinkNotOpened tells the user.
 class VersionNoticePresenter
 {
 public:
     virtual ~VersionNoticePresenter() = default;
     virtual void showVersionNotice(CheckVersionController &controller, const QString &title, const QString &message) = 0;
+    virtual void showLinkNotOpened() = 0;
 };
 
 // Fetches the maker's push document, keeps the newest copy as HomePaths::versionFile() and
@@ -52,7 +54,8 @@ public:
     void connectionDidFailWithError(platform::URLConnection *connection, const QString &errorDescription) override;
     void connectionDidFinishLoading(platform::URLConnection *connection) override;
 
-    // The notice's answer: kCancelButtonIndex or kDownloadButtonIndex ("下载" opens the link).
+    // The notice's answer: kCancelButtonIndex or kDownloadButtonIndex ("下载" opens the link in
+    // the browser; the presenter hears when none took it).
     void alertViewClickedButtonAtIndex(int index);
 
     bool isFetching() const { return !m_connection.isNull(); }

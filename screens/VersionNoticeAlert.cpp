@@ -1,6 +1,7 @@
 #include "screens/VersionNoticeAlert.h"
 
 #include "platform/ui/ContentText.h"
+#include "platform/ui/WebPageAlert.h"
 
 VersionNoticeAlert::VersionNoticeAlert(QObject *parent) : QObject(parent) {}
 
@@ -20,6 +21,11 @@ void VersionNoticeAlert::showVersionNotice(CheckVersionController &controller, c
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_notice = alert;
     alert->show();
+}
+
+void VersionNoticeAlert::showLinkNotOpened()
+{
+    platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), platform::ui::webPageNotOpened());
 }
 
 void VersionNoticeAlert::alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index)

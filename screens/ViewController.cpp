@@ -7,10 +7,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UrlOpener.h"
+#include "platform/social/ProgramLaunch.h"
+#include "platform/social/WebHandOver.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/FadeAnimation.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WebPageAlert.h"
 #include "screens/InfoViewController.h"
 #include "screens/VersionNoticeAlert.h"
 #include "ui_ViewController_iPad.h"
@@ -171,8 +173,13 @@ void ViewController::aboutUsAction(QObject *)
 
 void ViewController::mailAction(QObject *)
 {
-    // The rating control opens the store's review page, without a sound.
-    platform::UrlOpener::open(QUrl(platform::Settings::instance().storeUrl()));
+    // The rating control opens the store's review page, without a sound; without a browser to
+    // show it the user is told.
+    platform::ProgramLaunch *launch = platform::WebHandOver::open(QUrl(platform::Settings::instance().storeUrl()));
+    connect(launch, &platform::ProgramLaunch::failed, this, [](const QString &reason) {
+        platform::devLogWarning(QStringLiteral("评分页面打不开：%1").arg(reason));
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), platform::ui::webPageNotOpened());
+    });
 }
 
 void ViewController::displayComposerSheet()

@@ -3,7 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Settings.h"
-#include "platform/foundation/UrlOpener.h"
+#include "platform/social/WebHandOver.h"
 #include "share/ShortLinkService.h"
 
 #include <QImage>
@@ -48,7 +48,7 @@ MessengerShare::Outcome MessengerShare::sendVideoContent(const QString &finalVid
     return Outcome::Started;
 }
 
-bool MessengerShare::openStorePage()
+platform::ProgramLaunch *MessengerShare::openStorePage()
 {
-    return platform::UrlOpener::open(QUrl(platform::Settings::instance().wechatStoreUrl()));
+    return platform::WebHandOver::open(QUrl(platform::Settings::instance().wechatStoreUrl()));
 }

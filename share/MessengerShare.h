@@ -38,6 +38,7 @@ public:
                                     const std::optional<QString> &messengerEntry, platform::ProgramLaunch **launch,
                                     platform::ShareClient &client = platform::ShareClient::shared());
 
-    // The messenger's page in the store (the wechat-store-url setting), for "免费下载微信".
-    static bool openStorePage();
+    // The messenger's page in the store (the wechat-store-url setting), for "免费下载微信": the
+    // launch reports whether a browser took it.
+    static platform::ProgramLaunch *openStorePage();
 };

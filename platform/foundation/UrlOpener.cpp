@@ -2,9 +2,10 @@
 
 #include "platform/foundation/Log.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMutex>
+
+#include <atomic>
 
 namespace platform {
 
@@ -15,9 +16,10 @@ QList<QUrl> &opened()
     static QList<QUrl> urls;
     return urls;
 }
+std::atomic_bool handsOverOffscreen{false};
 } // namespace
 
-bool UrlOpener::open(const QUrl &url)
+bool UrlOpener::record(const QUrl &url)
 {
     if (!url.isValid())
         return false;
@@ -26,9 +28,19 @@ bool UrlOpener::open(const QUrl &url)
         opened().append(url);
     }
     devLog(QStringLiteral("open URL: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
-    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !qEnvironmentVariableIsEmpty("MIRAVELT_NO_DESKTOP"))
-        return true;
-    return QDesktopServices::openUrl(url);
+    return true;
+}
+
+bool UrlOpener::handsOver()
+{
+    if (!qEnvironmentVariableIsEmpty("MIRAVELT_NO_DESKTOP"))
+        return false;
+    return handsOverOffscreen || QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+void UrlOpener::setHandsOverOffscreen(bool handsOver)
+{
+    handsOverOffscreen = handsOver;
 }
 
 QList<QUrl> UrlOpener::openedUrls()

@@ -139,6 +139,16 @@ ProgramLaunch *ProgramLaunch::startEntry(const QString &entryPath, const QString
     return launch;
 }
 
+ProgramLaunch *ProgramLaunch::settled(const QString &name, bool ok, const QString &reason)
+{
+    auto *launch = new ProgramLaunch(name, 0);
+    MainQueue::async(launch, [launch, ok, reason] {
+        launch->report(ok, reason);
+        launch->deleteLater();
+    });
+    return launch;
+}
+
 void ProgramLaunch::spawnOnQueue(std::function<Spawned()> spawn)
 {
     QPointer<ProgramLaunch> self = this;

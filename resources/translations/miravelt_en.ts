@@ -773,6 +773,13 @@ Weibo: %2</translation>
     </message>
 </context>
 <context>
+    <name>WebPageAlert</name>
+    <message>
+        <source>无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。</source>
+        <translation>Cannot open the web page: no web browser was found to open it. Please install and set up a web browser, then try again.</translation>
+    </message>
+</context>
+<context>
     <name>platform::ui::ImagePickerController</name>
     <message>
         <source>视频</source>

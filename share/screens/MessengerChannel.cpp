@@ -6,6 +6,7 @@
 #include "platform/social/ProgramLaunch.h"
 #include "share/MessengerShare.h"
 #include "share/ShareTexts.h"
+#include "platform/ui/WebPageAlert.h"
 
 using platform::ui::AlertView;
 
@@ -63,6 +64,10 @@ void MessengerChannel::sendVideoContent(const Greeting &greeting, platform::Desk
 
 void MessengerChannel::alertViewClickedButtonAtIndex(AlertView *, int index)
 {
-    if (index == 1)
-        MessengerShare::openStorePage();
+    if (index != 1)
+        return;
+    connect(MessengerShare::openStorePage(), &platform::ProgramLaunch::failed, this, [](const QString &reason) {
+        platform::devLogWarning(QStringLiteral("微信的下载页面打不开：%1").arg(reason));
+        AlertView::showAlert(AlertView::defaultTitle(), platform::ui::webPageNotOpened());
+    });
 }

@@ -38,10 +38,12 @@ struct ShownNotices : VersionNoticePresenter
         QString message;
     };
     QList<Notice> shown;
+    int linksNotOpened = 0;
     void showVersionNotice(CheckVersionController &, const QString &title, const QString &message) override
     {
         shown.append({title, message});
     }
+    void showLinkNotOpened() override { ++linksNotOpened; }
 };
 } // namespace
 

@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class MainMenuTest : public QObject
@@ -166,6 +167,43 @@ private slots:
         // The review page lives on the server the run was pointed at.
         QCOMPARE(platform::UrlOpener::openedUrls(), QList<QUrl>{QUrl(m_server.baseUrl() + QStringLiteral("/store/miravelt"))});
         QVERIFY(!m_app->delegate().avaPlayer);
+    }
+
+    // With a desktop to hand it to, the review page goes to xdg-open; when no browser takes it
+    // (xdg-open ends with 3, or is not there at all) the menu says what is wrong and what to do.
+    void ratingPageGoesToTheBrowser_data()
+    {
+        QTest::addColumn<QString>("xdgOpen");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("a browser takes it") << "ok" << false;
+        QTest::newRow("no browser") << "fails" << true;
+        QTest::newRow("no xdg-open") << "missing" << true;
+    }
+    void ratingPageGoesToTheBrowser()
+    {
+        QFETCH(QString, xdgOpen);
+        QFETCH(bool, told);
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        if (xdgOpen == "missing")
+            qputenv("PATH", QFile::encodeName(desktop.bin())); // the machine's own xdg-open out of reach
+        else
+            QVERIFY(desktop.installProgram(QStringLiteral("xdg-open"), xdgOpen == "fails" ? 3 : 0));
+        platform::UrlOpener::setHandsOverOffscreen(true);
+        const auto restore = qScopeGuard([] { platform::UrlOpener::setHandsOverOffscreen(false); });
+        menu()->rateBtn->click();
+        QVERIFY(!platform::ui::AlertView::visibleAlert()); // nothing said before xdg-open is heard from
+        if (xdgOpen != "missing")
+            QCOMPARE(desktop.handedArguments(QStringLiteral("xdg-open")),
+                     QStringList{QUrl(m_server.baseUrl() + QStringLiteral("/store/miravelt")).toString(QUrl::FullyEncoded)});
+        if (!told) {
+            QTest::qWait(300); // xdg-open has ended; its end is heard within a poll
+            QVERIFY(!platform::ui::AlertView::visibleAlert());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(platform::ui::AlertView::visibleAlert(), 10000);
+        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(),
+                 QStringLiteral("无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。"));
     }
 
     // The mail program gets the mail; what happens to it there is not known, and not claimed.

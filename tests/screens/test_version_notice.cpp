@@ -8,10 +8,12 @@
 #include "platform/ui/AlertView.h"
 #include "screens/VersionNoticeAlert.h"
 #include "server/support_ServerProcess.h"
+#include "platform/social/support_DesktopFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 using platform::ui::AlertView;
@@ -86,6 +88,29 @@ private slots:
         AlertView::visibleAlert()->pressButton(0);
         QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
         QVERIFY(!controller.bVersionFlag);
+    }
+
+    // "下载" with no browser to open the link (xdg-open ends with 3): the user is told.
+    void aLinkNoBrowserOpensIsTold()
+    {
+        DesktopFixture desktop;
+        QVERIFY(desktop.setUp());
+        QVERIFY(desktop.installProgram(QStringLiteral("xdg-open"), 3));
+        platform::UrlOpener::setHandsOverOffscreen(true);
+        const auto restore = qScopeGuard([] { platform::UrlOpener::setHandsOverOffscreen(false); });
+        VersionNoticeAlert presenter;
+        CheckVersionController controller(&presenter);
+
+        serve(5, "https://example.com/5");
+        check(controller);
+        QVERIFY(AlertView::visibleAlert());
+        AlertView::visibleAlert()->pressButton(1);
+        QCOMPARE(desktop.handedArguments(QStringLiteral("xdg-open")), QStringList{QStringLiteral("https://example.com/5")});
+        QTRY_VERIFY_WITH_TIMEOUT(AlertView::visibleAlert(), 10000);
+        QCOMPARE(AlertView::visibleAlert()->message(),
+                 QStringLiteral("无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。"));
+        AlertView::visibleAlert()->dismiss();
+        QTRY_VERIFY(!AlertView::visibleAlert());
     }
 };
 

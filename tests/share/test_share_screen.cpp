@@ -55,6 +55,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrlQuery>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
@@ -464,6 +465,17 @@ private slots:
         pressAlert("免费下载微信");
         QCOMPARE(platform::UrlOpener::openedUrls().size(), 1);
         QCOMPARE(platform::UrlOpener::openedUrls().first().toString(), Settings::instance().wechatStoreUrl());
+
+        // The store page with no browser to show it (xdg-open ends with 3): the user is told.
+        QVERIFY(m_desktop.installProgram("xdg-open", 3));
+        platform::UrlOpener::setHandsOverOffscreen(true);
+        const auto restore = qScopeGuard([] { platform::UrlOpener::setHandsOverOffscreen(false); });
+        QTest::mouseClick(share->channelButton(ShareViewController::WeiXin), Qt::LeftButton);
+        QTRY_VERIFY(alertShows(ShareTexts::messengerMissing()));
+        pressAlert("免费下载微信");
+        QTRY_VERIFY_WITH_TIMEOUT(alertShows(QStringLiteral("无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。")), 10000);
+        QCOMPARE(m_desktop.handedArguments("xdg-open"), QStringList{QUrl(Settings::instance().wechatStoreUrl()).toString(QUrl::FullyEncoded)});
+        pressAlert("确定");
     }
 
     // A demo drives the screen by the names it documents: save, upload through SMS, type a

@@ -7,16 +7,19 @@
 #include "platform/social/support_DesktopFixture.h"
 
 #include "platform/foundation/HomeDirectory.h"
+#include "platform/foundation/UrlOpener.h"
 #include "platform/social/DesktopRoutes.h"
 #include "platform/social/MailHandOver.h"
 #include "platform/social/ProgramLaunch.h"
 #include "platform/social/SchemeHandler.h"
 #include "platform/social/ShareClient.h"
 #include "platform/social/TextMessageSender.h"
+#include "platform/social/WebHandOver.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QUrlQuery>
+#include <QScopeGuard>
 #include <QtTest>
 
 using platform::DesktopRoutes;
@@ -275,6 +278,48 @@ private slots:
         QVERIFY(spinUntil([&] { return seen.reports > 0; }));
         QCOMPARE(seen.outcome, QStringLiteral("opened"));
         QCOMPARE(m_desktop.handedArguments("xdg-email"), (QStringList{"--utf8", "--subject", subject, "--body", body}));
+    }
+
+    // A web page goes to xdg-open as one argument; it is opened when xdg-open ends with 0, and
+    // not when it ends with an error (3: no browser found), is not there, or the address is not
+    // a whole one. Without a desktop it is only recorded. Every whole address asked for is recorded.
+    void webHandOver_data()
+    {
+        QTest::addColumn<QString>("xdgOpen");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("outcome");
+        const QString page = QStringLiteral("https://example.com/新 页?q=$(id)&x='y'");
+        QTest::newRow("a browser takes it") << "ok" << page << "opened";
+        QTest::newRow("no browser") << "fails" << page << "failed";
+        QTest::newRow("no xdg-open") << "missing" << page << "failed";
+        QTest::newRow("no desktop") << "no desktop" << page << "opened";
+        QTest::newRow("not a whole address") << "ok" << QStringLiteral("-x") << "failed";
+    }
+    void webHandOver()
+    {
+        QFETCH(QString, xdgOpen);
+        QFETCH(QString, address);
+        QFETCH(QString, outcome);
+        if (xdgOpen == "missing")
+            qputenv("PATH", QFile::encodeName(m_desktop.bin())); // the machine's own xdg-open out of reach
+        else
+            QVERIFY(m_desktop.installProgram("xdg-open", xdgOpen == "fails" ? 3 : 0));
+        if (xdgOpen == "no desktop")
+            qputenv("MIRAVELT_NO_DESKTOP", "1");
+        const auto restore = qScopeGuard([] { qunsetenv("MIRAVELT_NO_DESKTOP"); });
+        platform::UrlOpener::forgetOpenedUrls();
+        const QUrl url(address);
+        LaunchOutcome seen;
+        seen.follow(platform::WebHandOver::open(url));
+        QCOMPARE(seen.reports, 0); // never from within the call
+        QVERIFY(spinUntil([&] { return seen.reports > 0; }));
+        QVERIFY2(seen.outcome.startsWith(outcome), qPrintable(seen.outcome));
+        const bool whole = !url.isRelative();
+        QCOMPARE(platform::UrlOpener::openedUrls(), whole ? QList<QUrl>{url} : QList<QUrl>{});
+        if (whole && (xdgOpen == "ok" || xdgOpen == "fails"))
+            QCOMPARE(m_desktop.handedArguments("xdg-open"), QStringList{url.toString(QUrl::FullyEncoded)});
+        else
+            QVERIFY(!m_desktop.wasStarted("xdg-open"));
     }
 
     void messengerRequest()
