@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 class ServerProcess
@@ -20,11 +21,18 @@ public:
     static QString binaryPath() { return QStringLiteral(MIRAVELT_BUILD_DIR "/server/miravelt-server"); }
 
     // Starts with "--port 0" and the given options; true once the server has printed its address.
+    // Without "--uploads" the uploads go to a folder of this server's own: the default one is
+    // shared by every server of the user, and two demos running at once on one machine may name
+    // their videos alike (the same device, the same millisecond), which the server refuses.
     bool start(const QStringList &options, int timeoutMs = 10000)
     {
         stop();
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0")};
+        arguments += options;
+        if (!options.contains(QStringLiteral("--uploads")))
+            arguments += {QStringLiteral("--uploads"), m_uploads.path()};
         m_process.setProgram(binaryPath());
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0")} + options);
+        m_process.setArguments(arguments);
         m_process.start();
         if (!m_process.waitForStarted(timeoutMs))
             return false;
@@ -70,6 +78,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_uploads;
     QProcess m_process;
     QByteArray m_stdout;
     QByteArray m_stderr;
