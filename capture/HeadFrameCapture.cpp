@@ -3,6 +3,7 @@
 #include "app/shared/VideoFormat.h"
 #include "capture/FaceFitSetting.h"
 #include "capture/HeadFrameFit.h"
+#include "platform/vision/VisionLoader.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 #include "platform/foundation/SerialQueue.h"
@@ -196,6 +197,10 @@ void HeadFrameCapture::teardownSession()
     input.reset();
     m_output.reset();
     m_queue.reset();
+    // The face search is needed again only when a session starts: meanwhile its cascade and
+    // buffers go (the queue that used them has ended).
+    m_fit.reset();
+    platform::vision::VisionLoader::shared().release();
     // Head frames kept from now on share no memory with earlier ones, which the greeting may
     // drop meanwhile.
     m_arena.reset();

@@ -43,16 +43,40 @@ QString VisionLoader::cascadePath() { return QStringLiteral(MIRAVELT_FACE_CASCAD
 void VisionLoader::request()
 {
     std::lock_guard lock(m_mutex);
+    startLoad();
+}
+
+void VisionLoader::startLoad()
+{
     if (m_requested)
         return;
     m_requested = true;
+    if (std::shared_ptr<Vision> alive = m_released.lock()) { // someone still holds it: no need to load it again
+        m_vision = std::move(alive);
+        return;
+    }
+    m_done = false;
+    if (m_thread.joinable())
+        m_thread.join(); // an earlier load, which has ended
     m_thread = std::thread([this] { load(); });
 }
 
 std::shared_ptr<Vision> VisionLoader::ready()
 {
     std::lock_guard lock(m_mutex);
+    startLoad(); // asked for again after it was let go of
     return m_done ? m_vision : nullptr;
+}
+
+void VisionLoader::release()
+{
+    std::shared_ptr<Vision> going; // let go of outside the lock
+    std::lock_guard lock(m_mutex);
+    if (!m_requested || !m_done)
+        return;
+    going = std::move(m_vision);
+    m_released = going;
+    m_requested = false;
 }
 
 std::shared_ptr<Vision> VisionLoader::wait()
@@ -68,7 +92,7 @@ void VisionLoader::load()
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<Vision> vision;
-    // Kept loaded for the rest of the run: the vision made by it lives as long.
+    // Kept loaded for the rest of the run (never unloaded: OpenCV's thread-local data lives in it).
     QLibrary module(modulePath());
     const auto create = reinterpret_cast<CreateVision>(module.resolve(kCreateVisionSymbol));
     if (!create) {

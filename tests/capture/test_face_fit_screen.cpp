@@ -121,6 +121,28 @@ private slots:
         QVERIFY(!cuts.isEmpty() && cuts.last().region);
     }
 
+    void faceSearchGoesWithTheScreenAndComesBackOnTheNextVisit()
+    {
+        FitFixture f;
+        TakePhotoViewController *s = f.push();
+        QTRY_VERIFY_WITH_TIMEOUT(s->capture().fitRegion().has_value(), 20000);
+        const std::weak_ptr<platform::vision::Vision> first = platform::vision::VisionLoader::shared().wait();
+        QVERIFY(!first.expired());
+        s->backBtn->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(first.expired(), "the cascade is let go of once the capture screen has gone");
+
+        // The next visit (the frame chosen again) loads it again and fits the face as the first did.
+        f.greeting.framePictures->append(frameWithOpening(kOpening));
+        s = f.push();
+        QTRY_VERIFY_WITH_TIMEOUT(s->capture().fitRegion().has_value(), 20000);
+        s->captureBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(f.greeting.headPictures->count() >= 4, 20000);
+        s->captureBtn->click();
+        const QList<HeadFrameCapture::KeptCut> cuts = s->capture().keptCuts();
+        QVERIFY(!cuts.isEmpty() && cuts.last().region);
+    }
+
     void switchTurnsTheFitOffAndIsRemembered()
     {
         FitFixture f;
