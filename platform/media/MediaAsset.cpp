@@ -1,6 +1,7 @@
 #include "platform/media/MediaAsset.h"
 
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/VideoEncoding.h"
 
 #include <QFile>
 
@@ -30,6 +31,7 @@ MediaTimeRange streamRange(const AVFormatContext *format, const AVStream *stream
 
 std::shared_ptr<MediaAsset> MediaAsset::assetWithPath(const QString &path)
 {
+    quietFfmpegLog();
     const QByteArray fileName = QFile::encodeName(path);
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, fileName.constData(), nullptr, nullptr) < 0)

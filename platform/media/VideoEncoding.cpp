@@ -1,7 +1,10 @@
 #include "platform/media/VideoEncoding.h"
 
+#include "platform/foundation/Log.h"
+
 #include <QFile>
 
+#include <cstdarg>
 #include <mutex>
 
 extern "C" {
@@ -18,12 +21,33 @@ QString ffmpegFailure(const char *step, int error)
     return QStringLiteral("%1 failed: %2").arg(QLatin1String(step), avErrorText(error));
 }
 
+namespace {
+// FFmpeg's own remarks ("Estimating duration from bitrate…") go to the developer log like the
+// other libraries' messages: its errors as warnings, everything else as plain lines, so the
+// terminal stays quiet unless the log is verbose.
+void ffmpegLogLine(void *context, int level, const char *format, va_list arguments)
+{
+    if (level > av_log_get_level())
+        return;
+    // FFmpeg hands a line over in pieces; the prefix ("[caf @ 0x…]") belongs to a line's first.
+    thread_local int printPrefix = 1;
+    char line[1024];
+    av_log_format_line2(context, level, format, arguments, line, sizeof line, &printPrefix);
+    const QString text = QString::fromUtf8(line).trimmed();
+    if (text.isEmpty())
+        return;
+    Log::write(level <= AV_LOG_ERROR ? Log::Level::Warning : Log::Level::Info,
+               QStringLiteral("ffmpeg: %1").arg(text));
+}
+} // namespace
+
 void quietFfmpegLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         if (av_log_get_level() == AV_LOG_INFO)
             av_log_set_level(AV_LOG_WARNING);
+        av_log_set_callback(ffmpegLogLine);
     });
 }
 

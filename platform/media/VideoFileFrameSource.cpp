@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/VideoEncoding.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -91,6 +92,7 @@ void VideoFileFrameSource::Reader::run()
 // One turn through the file, from its opening to its last picture.
 VideoFileFrameSource::Reader::Turn VideoFileFrameSource::Reader::playTurn(QString *error)
 {
+    quietFfmpegLog();
     AVFormatContext *opened = nullptr;
     int code = avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, nullptr);
     if (code < 0) {
