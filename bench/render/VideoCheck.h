@@ -18,7 +18,7 @@ struct GreetingVideoSpec
 
 struct VideoCheck
 {
-    QStringList problems;        // empty when the file is what the spec asks
+    QStringList problems;        // empty when the file is the greeting video it should be
     int frames = 0;
     double seconds = 0;          // the container's duration
     QString summary;             // codecs, size, rate, brand, box order as found
