@@ -5,10 +5,14 @@
 #include "app/ThemeFolders.h"
 #include "app/shared/HomePaths.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainQueue.h"
 #include "platform/foundation/ProgressSink.h"
 #include "platform/foundation/Settings.h"
 #include "platform/net/HTTPRequest.h"
 #include "store/MGZStoreManager.h"
+
+#include <QPointer>
+#include <QThreadPool>
 
 // The download manager drives one sink per theme, so progress is kept by theme and reaches
 // whichever view shows that theme now.
@@ -100,6 +104,8 @@ SlotState ThemeLibrary::slotState(int themeIndex)
 {
     const int themeId = themeIndex + 1;
     platform::devLogf("nId = %d", themeId);
+    if (m_unpacking.contains(themeIndex))
+        return SlotState::Downloading;
     const std::optional<QString> status = MGZStoreManager::recognisedStatus(
         storeManager ? storeManager->getStatusById(themeId) : std::nullopt, undownloadFlag, continueFlag, finishedFlag);
     if (!status || *status == finishedFlag)
@@ -134,7 +140,7 @@ ThemeLibrary::Request ThemeLibrary::download(int themeIndex)
     if (!url)
         return Request::NoCatalogue;
     platform::devLog(QStringLiteral("downloadURL = %1").arg(*url));
-    if (isDownloading(*url))
+    if (m_unpacking.contains(themeIndex) || isDownloading(*url))
         return Request::AlreadyDownloading;
 
     initHTTPFileManager();
@@ -161,7 +167,24 @@ void ThemeLibrary::OnHTTPFileComplete(HTTPFileManager *, platform::HTTPRequest *
     const QString root = HomePaths::themeRoot();
     platform::devLog(root);
 
-    switch (ThemeArchive::unpack(path, root)) {
+    // An archive holds megabytes of pictures and music: it is unpacked on a pool thread, never
+    // on the main thread. Until it is, the theme counts as downloading.
+    const int themeIndex = tagid.toInt() - 1;
+    m_unpacking.insert(themeIndex);
+    QPointer<ThemeLibrary> self(this);
+    QThreadPool::globalInstance()->start([self, path, root, tagid] {
+        const ThemeArchive::Result result = ThemeArchive::unpack(path, root);
+        platform::MainQueue::async(self, [self, result, tagid] {
+            if (self)
+                self->archiveUnpacked(result, tagid);
+        });
+    });
+}
+
+void ThemeLibrary::archiveUnpacked(ThemeArchive::Result result, const QVariant &tagid)
+{
+    m_unpacking.remove(tagid.toInt() - 1);
+    switch (result) {
     case ThemeArchive::Result::CannotOpen:
         break; // the theme keeps the status of its request
     case ThemeArchive::Result::Unpacked:

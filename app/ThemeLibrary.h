@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SlotState.h"
+#include "app/ThemeArchive.h"
 #include "app/StatusTokens.h"
 #include "platform/net/URLConnection.h"
 #include "store/CatalogueItem.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -48,8 +50,8 @@ public:
     static QStringList getThemePathName(); // the six thumbnail names, in theme order
     static QString themeName(int themeIndex); // empty for an index outside the list
 
-    // The slot state of theme themeIndex. Logs "nId = %d" and, for a theme that is not
-    // finished, "downloadURL = %@".
+    // The slot state of theme themeIndex (Downloading too while its archive is unpacked). Logs
+    // "nId = %d" and, for a theme that is not finished, "downloadURL = %@".
     SlotState slotState(int themeIndex);
     // How much of the theme's archive has arrived (0 to 1) while it downloads; none otherwise.
     std::optional<double> downloadProgress(int themeIndex) const;
@@ -112,9 +114,12 @@ private:
     ProgressSink *progressSinkFor(int themeIndex);
     void progressChanged(int themeIndex, double fraction);
     void downloadEnded(const QVariant &tagid);
+    // Main thread: the archive of download tag tagid has been unpacked (or not).
+    void archiveUnpacked(ThemeArchive::Result result, const QVariant &tagid);
 
     // A fetch started while another runs collects its own body.
     QHash<platform::URLConnection *, QByteArray> m_catalogueBodies;
     std::map<int, std::unique_ptr<ProgressSink>> m_progressSinks;
     QHash<int, double> m_progress; // themes downloading now
+    QSet<int> m_unpacking;         // themes whose archive has arrived and is being unpacked
 };

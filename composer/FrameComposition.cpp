@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using platform::PictureList;
@@ -215,6 +216,18 @@ QSize FrameComposition::finalPictureSize() const
     return m_accessory ? canvasSize(m_frameViewRect.size()) : VideoFormat::size();
 }
 
+namespace {
+
+// A head frame that can become its own final picture: of the canvas' size and layout, and held
+// by nobody but the composition (drawing into a picture held elsewhere would copy it first).
+bool takesItsFinalPicture(const QImage &head, const QSize &canvas)
+{
+    return head.size() == canvas && head.format() == kCanvasFormat && head.isDetached() &&
+           head.bytesPerLine() == qsizetype(canvas.width()) * 4;
+}
+
+} // namespace
+
 void FrameComposition::composeFinalPictures(platform::PictureMemory *memory)
 {
     ensureList(m_lists.headPictures);
@@ -222,7 +235,7 @@ void FrameComposition::composeFinalPictures(platform::PictureMemory *memory)
     ensureList(m_lists.headFramePictures);
     ensureList(m_lists.accessoryPictures);
     ensureList(m_lists.readyPictures);
-    const QList<QImage> heads = m_lists.headPictures->snapshot();
+    QList<QImage> heads = m_lists.headPictures->snapshot();
     const QList<QImage> frames = m_lists.framePictures->snapshot();
     const QList<QImage> accessories = m_accessory ? m_lists.accessoryPictures->snapshot() : QList<QImage>();
     const QSize stageOneSize = VideoFormat::size();
@@ -238,12 +251,26 @@ void FrameComposition::composeFinalPictures(platform::PictureMemory *memory)
     if (m_lists.readyPictures == m_lists.headFramePictures)
         m_lists.readyPictures = std::make_shared<PictureList>();
     m_lists.readyPictures->removeAll();
+    // The inputs are used up here: the lists let go of them now, so that a head frame held by
+    // nobody else can take its own final picture.
+    m_lists.headPictures->removeAll();
+    m_lists.framePictures->removeAll();
+    m_lists.accessoryPictures->removeAll();
 
     const qsizetype headFrameCount = std::max(heads.size(), frames.size());
     const qsizetype count = m_accessory ? std::max(headFrameCount, accessories.size()) : headFrameCount;
+    // Without an accessory, final picture i is head frame i with its frame picture on top; when
+    // each head frame is used once, the one that nobody else holds is drawn on where it is.
+    std::vector<bool> inPlace(size_t(count), false);
+    heads.detach(); // a list still shared with a holder elsewhere shows in each picture's count
+    if (!m_accessory && count == heads.size())
+        for (qsizetype i = 0; i < count; ++i)
+            inPlace[size_t(i)] = takesItsFinalPicture(heads.at(i), stageOneSize);
+    const qsizetype fresh = count - std::count(inPlace.begin(), inPlace.end(), true);
     const QSize resultSize = m_accessory ? finalSize : stageOneSize;
-    QList<QImage> result = memory ? memory->pictures(resultSize, kCanvasFormat, count)
-                                  : platform::picturesInOneBlock(resultSize, kCanvasFormat, count);
+    QList<QImage> canvases = fresh == 0 ? QList<QImage>()
+                             : memory   ? memory->pictures(resultSize, kCanvasFormat, fresh)
+                                        : platform::picturesInOneBlock(resultSize, kCanvasFormat, fresh);
     // Each frame picture, stretched to the canvas, recurs every F entries: stretch each once
     // (a picture of the canvas' size is already what stretching would make of it).
     const auto fits = [&](const QImage &frame) { return frame.size() == stageOneSize && frame.format() == kCanvasFormat; };
@@ -265,32 +292,75 @@ void FrameComposition::composeFinalPictures(platform::PictureMemory *memory)
         return *frame;
     };
 
+    QList<QImage> result;
+    result.reserve(count);
+    qsizetype nextCanvas = 0;
     if (!m_accessory) {
-        for (qsizetype i = 0; i < count; ++i)
-            composeHeadFrame(result[i], heads.at(i % heads.size()), stretchedFor(i));
+        for (qsizetype i = 0; i < count; ++i) {
+            if (inPlace[size_t(i)]) {
+                // Moved out of the list, so that this is its one holder and drawing keeps its memory.
+                QImage picture = std::exchange(heads[i], QImage());
+                layFrame(picture, stretchedFor(i));
+                result.append(std::move(picture));
+            } else {
+                QImage &canvas = canvases[nextCanvas++];
+                composeHeadFrame(canvas, heads.at(i % heads.size()), stretchedFor(i));
+                result.append(canvas);
+            }
+        }
         m_lists.headFramePictures->replaceAll(std::move(result));
         m_lists.readyPictures = m_lists.headFramePictures;
     } else {
         // Final picture i is made from head-frame picture i mod HF, which stage 1 would have
         // kept in headFramePictures: made here in a canvas of its own, used at once.
-        // The placement stays put, so each accessory picture turns and stretches to the same
-        // result every time it recurs: once each.
-        std::vector<std::optional<PlacedAccessory>> placedPictures(size_t(accessories.size()));
         QImage headFrame(stageOneSize, kCanvasFormat);
-        for (qsizetype i = 0; i < count; ++i) {
-            const qsizetype h = i % headFrameCount;
-            const qsizetype a = i % accessories.size();
-            std::optional<PlacedAccessory> &placed = placedPictures[size_t(a)];
-            if (!placed)
-                placed = placedAccessory(rotatedImageFromImageView(accessories.at(a), *m_accessory));
+        composeUnderAccessory(canvases, accessories, [&](qsizetype h) -> const QImage & {
             composeHeadFrame(headFrame, heads.at(h % heads.size()), stretchedFor(h));
-            accessoryAddImage(result[i], headFrame, *placed);
-        }
-        m_lists.readyPictures->replaceAll(std::move(result));
+            return headFrame;
+        }, headFrameCount);
+        m_lists.readyPictures->replaceAll(std::move(canvases));
     }
-    m_lists.headPictures->removeAll();
-    m_lists.framePictures->removeAll();
+}
+
+void FrameComposition::composeReadyPictures(platform::PictureMemory *memory)
+{
+    ensureList(m_lists.headFramePictures);
+    ensureList(m_lists.accessoryPictures);
+    ensureList(m_lists.readyPictures);
+    const QList<QImage> headFrames = m_lists.headFramePictures->snapshot();
+    const QList<QImage> accessories = m_accessory ? m_lists.accessoryPictures->snapshot() : QList<QImage>();
+    const QSize finalSize = canvasSize(m_frameViewRect.size());
+    if (!m_accessory || headFrames.isEmpty() || accessories.isEmpty() || finalSize.isEmpty()) {
+        combineReadyImage();
+        return;
+    }
+    if (m_lists.readyPictures == m_lists.headFramePictures)
+        m_lists.readyPictures = std::make_shared<PictureList>();
+    m_lists.readyPictures->removeAll();
+    const qsizetype count = std::max(headFrames.size(), accessories.size());
+    QList<QImage> result = memory ? memory->pictures(finalSize, kCanvasFormat, count)
+                                  : platform::picturesInOneBlock(finalSize, kCanvasFormat, count);
+    composeUnderAccessory(result, accessories, [&](qsizetype h) -> const QImage & { return headFrames.at(h); },
+                          headFrames.size());
+    m_lists.readyPictures->replaceAll(std::move(result));
+    m_lists.headFramePictures->removeAll();
     m_lists.accessoryPictures->removeAll();
+}
+
+void FrameComposition::composeUnderAccessory(QList<QImage> &result, const QList<QImage> &accessories,
+                                             const std::function<const QImage &(qsizetype)> &headFrameFor,
+                                             qsizetype headFrameCount) const
+{
+    // The placement stays put, so each accessory picture turns and stretches to the same
+    // result every time it recurs: once each.
+    std::vector<std::optional<PlacedAccessory>> placedPictures(size_t(accessories.size()));
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const qsizetype a = i % accessories.size();
+        std::optional<PlacedAccessory> &placed = placedPictures[size_t(a)];
+        if (!placed)
+            placed = placedAccessory(rotatedImageFromImageView(accessories.at(a), *m_accessory));
+        accessoryAddImage(result[i], headFrameFor(i % headFrameCount), *placed);
+    }
 }
 
 QImage FrameComposition::addImage(const QImage &head, const QImage &frame) const
@@ -316,6 +386,11 @@ QImage FrameComposition::stretchedFrame(const QImage &frame) const
 void FrameComposition::composeHeadFrame(QImage &canvas, const QImage &head, const QImage &stretchedFrame) const
 {
     paintStretched(canvas, QSizeF(VideoFormat::size()), head);
+    layFrame(canvas, stretchedFrame);
+}
+
+void FrameComposition::layFrame(QImage &canvas, const QImage &stretchedFrame) const
+{
     if (!stretchedFrame.isNull() && !canvas.isNull()) {
         // Unscaled, on whole pixels: nothing to smooth, and the plain blend is twice as fast.
         QPainter painter(&canvas);

@@ -10,6 +10,7 @@ class PictureMemory;
 #include <QRectF>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 
 // The five shared picture lists, named by reference so that the composition can make
@@ -68,10 +69,16 @@ public:
     // Both stages, with the very pictures and lists they leave: the composer's next step. The
     // head-frame pictures are made one at a time and not kept when an accessory follows, and
     // the final pictures share one block of memory (platform::picturesInOneBlock), so that a
-    // greeting's composition costs little more than drawing them.
+    // greeting's composition costs little more than drawing them. Without an accessory, a head
+    // frame that nothing but headPictures holds becomes its own final picture, drawn on in its
+    // own memory; one held elsewhere stays as it is.
     // memory: room the composer made ready for the final pictures (finalPictureSize() each),
-    // or none.
+    // or none; without an accessory it is needed only for head frames held elsewhere.
     void composeFinalPictures(platform::PictureMemory *memory = nullptr);
+    // Stage 2 alone, with the pictures and lists combineReadyImage leaves, each accessory
+    // picture placed once and the final pictures in one block (in `memory` when it is ready):
+    // for head-frame pictures that were composed before.
+    void composeReadyPictures(platform::PictureMemory *memory = nullptr);
     // The size of each final picture: the frame view's with an accessory, else 320 x 480.
     QSize finalPictureSize() const;
 
@@ -103,6 +110,13 @@ public:
 private:
     // canvas (320 x 480) becomes head stretched over it with the frame, already stretched, on top.
     void composeHeadFrame(QImage &canvas, const QImage &head, const QImage &stretchedFrame) const;
+    // canvas (320 x 480) gets the frame, already stretched, on top of what it holds.
+    void layFrame(QImage &canvas, const QImage &stretchedFrame) const;
+    // result[i] becomes head-frame picture i mod headFrameCount under the accessory's picture
+    // i mod A (result holds canvases of the frame view's size).
+    void composeUnderAccessory(QList<QImage> &result, const QList<QImage> &accessories,
+                               const std::function<const QImage &(qsizetype)> &headFrameFor,
+                               qsizetype headFrameCount) const;
     QImage stretchedFrame(const QImage &frame) const;
 
     CompositionLists m_lists;

@@ -109,10 +109,13 @@ std::shared_ptr<platform::AssetExportSession> THCaptureUtilities::mergeVideo(con
         auto session = weak.lock();
         if (!session)
             return;
-        platform::MainQueue::async([session, completion, guard, context, album] {
+        // The album's look at the file reads it: here, on the export's thread, not on the main thread.
+        const bool compatible = session->status() == platform::AssetExportSession::Status::Completed &&
+                                platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(session->outputPath);
+        platform::MainQueue::async([session, compatible, completion, guard, context, album] {
             if (context && !guard)
                 return;
-            exportDidFinish(session, completion, guard.data(), album);
+            exportDidFinish(session, compatible, completion, guard.data(), album);
         });
     });
     return exporter;
@@ -174,7 +177,7 @@ std::shared_ptr<platform::PictureSequenceWriter> THCaptureUtilities::writeVideo(
     return writer;
 }
 
-void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter,
+void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter, bool compatible,
                                          Completion completion, QObject *context, const platform::PhotoAlbum &album)
 {
     ExportResult result;
@@ -186,8 +189,7 @@ void THCaptureUtilities::exportDidFinish(const std::shared_ptr<platform::AssetEx
         finishWith(completion, result);
         return;
     }
-    saveExported(result, platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result.exportPath),
-                 completion, context, album);
+    saveExported(result, compatible, completion, context, album);
 }
 
 void THCaptureUtilities::saveExported(ExportResult result, bool compatible, Completion completion, QObject *context,

@@ -67,9 +67,10 @@ public:
                                                                        Completion completion, QObject *context = nullptr,
                                                                        const platform::PhotoAlbum &album = platform::PhotoAlbum::standard());
 
-    // Main thread: a completed export goes to the album; any other ends with ExportFailed.
-    static void exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter, Completion completion,
-                                QObject *context, const platform::PhotoAlbum &album);
+    // Main thread: a completed export goes to the album if the album can take it (`compatible`,
+    // looked at on the export's thread); any other ends with ExportFailed.
+    static void exportDidFinish(const std::shared_ptr<platform::AssetExportSession> &exporter, bool compatible,
+                                Completion completion, QObject *context, const platform::PhotoAlbum &album);
 
     // The voice's length: the length the video is cut to (zero when it cannot be read).
     static platform::MediaTime voiceDuration(const QString &audioPath);

@@ -6,8 +6,6 @@
 #include "platform/social/WebHandOver.h"
 #include "share/ShortLinkService.h"
 
-#include <QImage>
-
 using platform::devLog;
 
 platform::SendMessageRequest MessengerShare::videoMessage(const QString &finalVideoName)
@@ -17,9 +15,7 @@ platform::SendMessageRequest MessengerShare::videoMessage(const QString &finalVi
     request.scene = 0;
     request.message.title = title();
     request.message.description = description();
-    const QString thumb = platform::Bundle::pathForResource(QStringLiteral("Icon144.png"));
-    if (!thumb.isEmpty())
-        request.message.thumbImage = QImage(thumb);
+    request.message.thumbImageFile = platform::Bundle::pathForResource(QStringLiteral("Icon144.png"));
     request.message.mediaObject = platform::VideoObject{ShortLinkService::videoPageURL(finalVideoName)};
     return request;
 }

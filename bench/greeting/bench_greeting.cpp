@@ -5,7 +5,11 @@
 // (/proc/PID/status, every few milliseconds, and its high-water mark reset at each stage) and
 // the time of each stage, the stages being told by the screenshots the run saves.
 //
-//   bench_greeting [--runs N] [--keep DIR] [--smaps DIR]
+// Two greetings are made in turn, N times each: the demo as it is (an accessory placed, so
+// the final pictures take the frame view's size) and the same demo without the accessory
+// (the final pictures at the video's 320 x 480, the larger composition).
+//
+//   bench_greeting [--runs N] [--only with-accessory|without-accessory] [--keep DIR] [--smaps DIR]
 //
 // --smaps DIR saves the program's /proc/PID/smaps as each stage ends (DIR/NN-stage.smaps), to
 // see where the memory lies: libraries, heap arenas, picture blocks.
@@ -13,8 +17,8 @@
 // Each run is checked: the script ran to its end, the album holds one video, H.264 320 x 480 at
 // 30 fps with AAC, as long as the voice, and the server holds the very same bytes. A wrong run
 // ends the bench with status 1 and no figure.
-// The last line: the peak resident memory of the whole greeting (median of the runs) beside the
-// main menu's resident memory in the same runs.
+// The last line: the peak resident memory of the whole greeting (median of the runs of each
+// greeting, the higher of the two) beside the main menu's resident memory in the same runs.
 
 #include "platform/social/support_DesktopFixture.h"
 #include "server/support_ServerProcess.h"
@@ -142,7 +146,7 @@ struct RunResult
 
 struct Setting
 {
-    QString program, script, camera, room, bin;
+    QString program, camera, room, bin;
     QString serverUrl, uploads;
     QString smaps; // where to save the memory maps at each stage's end, when asked
 };
@@ -203,7 +207,35 @@ QStringList checkGreeting(const QString &home, const QString &album, const QStri
     return problems;
 }
 
-RunResult runOnce(const Setting &setting, const QString &workDir)
+// One greeting the bench makes: its name and the script that makes it.
+struct Greeting
+{
+    QString name;
+    QString script;
+};
+
+// The demo without its accessory: the lines from the accessory tab to the placed accessory's
+// screenshot left out, the rest as it is.
+QString demoWithoutAccessory(const QString &demo, const QString &path)
+{
+    QFile in(demo);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read ") + demo);
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    const qsizetype first = lines.indexOf(QStringLiteral("tap accessoriesTabBtn"));
+    const qsizetype last = lines.indexOf(QStringLiteral("screenshot composer-accessory-placed"));
+    if (first < 0 || last < first)
+        fail(QStringLiteral("the demo has no accessory step to leave out: ") + demo);
+    QStringList kept = lines.mid(0, first);
+    kept << QStringLiteral("# (no accessory: the final pictures at the video's size)");
+    kept << lines.mid(last + 1);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept.join(QLatin1Char('\n')).toUtf8()) < 0)
+        fail(QStringLiteral("cannot write ") + path);
+    return path;
+}
+
+RunResult runOnce(const Setting &setting, const Greeting &greeting, const QString &workDir)
 {
     RunResult result;
     const QString home = workDir + QStringLiteral("/home");
@@ -222,7 +254,7 @@ RunResult runOnce(const Setting &setting, const QString &workDir)
     program.setProgram(setting.program);
     program.setArguments({QStringLiteral("--home"), home, QStringLiteral("--server"), setting.serverUrl, QStringLiteral("--album"),
                           album, QStringLiteral("--screenshots"), shots, QStringLiteral("--render-pace"), QStringLiteral("fast"),
-                          QStringLiteral("--camera"), setting.camera, QStringLiteral("--script"), setting.script,
+                          QStringLiteral("--camera"), setting.camera, QStringLiteral("--script"), greeting.script,
                           QStringLiteral("--verbose")});
 
     int stage = 0;
@@ -240,7 +272,7 @@ RunResult runOnce(const Setting &setting, const QString &workDir)
     };
     const auto beginStage = [&](int next) {
         if (!setting.smaps.isEmpty())
-            saveMemoryMap(pid, QStringLiteral("%1/%2-%3.smaps").arg(setting.smaps).arg(stage, 2, 10, QLatin1Char('0'))
+            saveMemoryMap(pid, QStringLiteral("%1/%2-%3-%4.smaps").arg(setting.smaps, greeting.name).arg(stage, 2, 10, QLatin1Char('0'))
                             .arg(QString::fromLatin1(kStages[stage].stage).section(QLatin1Char(':'), 0, 0).replace(QLatin1Char(' '), QLatin1Char('-'))));
         const Resident now = sample();
         StageFigure &figure = result.stages[size_t(stage)];
@@ -321,20 +353,25 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 3;
-    QString keep, smaps;
+    QString keep, smaps, only;
+    const QString usage = QStringLiteral("usage: bench_greeting [--runs N] [--only with-accessory|without-accessory] [--keep DIR] [--smaps DIR]");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
             keep = args[++i];
         else if (args[i] == QLatin1String("--smaps") && i + 1 < args.size())
             smaps = args[++i];
         else
-            fail(QStringLiteral("usage: bench_greeting [--runs N] [--keep DIR] [--smaps DIR]"));
+            fail(usage);
+    }
+    if (!only.isEmpty() && only != QLatin1String("with-accessory") && only != QLatin1String("without-accessory"))
+        fail(usage);
     if (!smaps.isEmpty() && !QDir().mkpath(smaps))
         fail(QStringLiteral("cannot make ") + smaps);
-    }
 
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -374,71 +411,101 @@ int main(int argc, char **argv)
         fail(QStringLiteral("the reference server did not start"));
 
     const Setting setting{QStringLiteral(MIRAVELT_PROGRAM),
-                          QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs"),
                           QStringLiteral(MIRAVELT_BUILD_DIR "/samples/camera/face.mp4"),
                           roomDir,
                           desktop.bin(),
                           server.baseUrl(),
                           uploads,
                           smaps};
+    const QString demo = QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs");
+    std::vector<Greeting> greetings;
+    if (only != QLatin1String("without-accessory"))
+        greetings.push_back({QStringLiteral("with-accessory"), demo});
+    if (only != QLatin1String("with-accessory"))
+        greetings.push_back({QStringLiteral("without-accessory"), demoWithoutAccessory(demo, dir.filePath(QStringLiteral("demo-without-accessory.mvs")))});
 
-    std::printf("bench_greeting: %d runs of the offscreen demo greeting (fast render, camera file, sound room, upload)\n", runs);
+    std::printf("bench_greeting: %d runs of each offscreen demo greeting (fast render, camera file, sound room, upload)\n", runs);
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
-    std::vector<RunResult> results;
+    // The greetings take turns, so that a change in the machine's load falls on both.
+    std::vector<std::vector<RunResult>> results(greetings.size());
     for (int r = 0; r < runs; ++r) {
-        const QString work = dir.filePath(QStringLiteral("run%1").arg(r));
-        QDir().mkpath(work);
-        std::printf("run %d:\n", r + 1);
-        RunResult result = runOnce(setting, work);
-        if (!result.problems.isEmpty()) {
-            for (const QString &problem : result.problems) {
-                std::printf("wrong: %s\n", qPrintable(problem));
-                std::fprintf(stderr, "wrong: %s\n", qPrintable(problem));
+        for (size_t g = 0; g < greetings.size(); ++g) {
+            const Greeting &greeting = greetings[g];
+            const QString work = dir.filePath(QStringLiteral("run%1-%2").arg(r).arg(greeting.name));
+            QDir().mkpath(work);
+            std::printf("run %d, %s:\n", r + 1, qPrintable(greeting.name));
+            std::fflush(stdout);
+            RunResult result = runOnce(setting, greeting, work);
+            if (!result.problems.isEmpty()) {
+                for (const QString &problem : result.problems) {
+                    std::printf("wrong: %s\n", qPrintable(problem));
+                    std::fprintf(stderr, "wrong: %s\n", qPrintable(problem));
+                }
+                std::printf("bench_greeting: WRONG OUTPUT, no peak\n");
+                if (!keep.isEmpty())
+                    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep});
+                return 1;
             }
-            std::printf("bench_greeting: WRONG OUTPUT, no peak\n");
-            if (!keep.isEmpty())
-                QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep});
-            return 1;
+            std::printf("  %-36s %8s %10s %10s %8s %8s\n", "stage", "seconds", "peak MiB", "end MiB", "anon", "file");
+            for (int s = 0; s < kStageCount; ++s) {
+                const StageFigure &f = result.stages[size_t(s)];
+                std::printf("  %-36s %8.2f %10.1f %10.1f %8.1f %8.1f\n", kStages[s].stage, f.seconds, f.peak, f.atEnd.rss,
+                            f.atEnd.anon, f.atEnd.file);
+            }
+            std::printf("  peak %.1f MiB, main menu %.1f MiB\n", result.peak, result.mainMenu);
+            std::fflush(stdout);
+            if (!keep.isEmpty() && r == runs - 1)
+                QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep + QLatin1Char('/') + greeting.name});
+            QDir(work).removeRecursively();
+            QDir(uploads).removeRecursively();
+            QDir().mkpath(uploads);
+            results[g].push_back(std::move(result));
         }
-        std::printf("  %-36s %8s %10s %10s %8s %8s\n", "stage", "seconds", "peak MiB", "end MiB", "anon", "file");
-        for (int s = 0; s < kStageCount; ++s) {
-            const StageFigure &f = result.stages[size_t(s)];
-            std::printf("  %-36s %8.2f %10.1f %10.1f %8.1f %8.1f\n", kStages[s].stage, f.seconds, f.peak, f.atEnd.rss,
-                        f.atEnd.anon, f.atEnd.file);
-        }
-        std::printf("  peak %.1f MiB, main menu %.1f MiB\n", result.peak, result.mainMenu);
-        std::fflush(stdout);
-        if (!keep.isEmpty() && r == runs - 1)
-            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep});
-        QDir(work).removeRecursively();
-        QDir(uploads).removeRecursively();
-        QDir().mkpath(uploads);
-        results.push_back(std::move(result));
     }
     server.stop();
     room.closeWriteChannel();
     room.waitForFinished(10000);
 
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
-    std::printf("median of %d runs:\n  %-36s %8s %10s %10s\n", runs, "stage", "seconds", "peak MiB", "end MiB");
-    for (int s = 0; s < kStageCount; ++s) {
-        std::vector<double> seconds, peaks, ends;
-        for (const RunResult &r : results) {
-            seconds.push_back(r.stages[size_t(s)].seconds);
-            peaks.push_back(r.stages[size_t(s)].peak);
-            ends.push_back(r.stages[size_t(s)].atEnd.rss);
+    struct Summary
+    {
+        double peak, min, max;
+    };
+    std::vector<Summary> summaries;
+    std::vector<double> menus;
+    for (size_t g = 0; g < greetings.size(); ++g) {
+        std::printf("%s, median of %d runs:\n  %-36s %8s %10s %10s\n", qPrintable(greetings[g].name), runs, "stage", "seconds",
+                    "peak MiB", "end MiB");
+        for (int s = 0; s < kStageCount; ++s) {
+            std::vector<double> seconds, peaks, ends;
+            for (const RunResult &r : results[g]) {
+                seconds.push_back(r.stages[size_t(s)].seconds);
+                peaks.push_back(r.stages[size_t(s)].peak);
+                ends.push_back(r.stages[size_t(s)].atEnd.rss);
+            }
+            std::printf("  %-36s %8.2f %10.1f %10.1f\n", kStages[s].stage, median(seconds), median(peaks), median(ends));
         }
-        std::printf("  %-36s %8.2f %10.1f %10.1f\n", kStages[s].stage, median(seconds), median(peaks), median(ends));
+        std::vector<double> peaks;
+        for (const RunResult &r : results[g]) {
+            peaks.push_back(r.peak);
+            menus.push_back(r.mainMenu);
+        }
+        summaries.push_back({median(peaks), *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end())});
     }
-    std::vector<double> peaks, menus;
-    for (const RunResult &r : results) {
-        peaks.push_back(r.peak);
-        menus.push_back(r.mainMenu);
+    QStringList each;
+    size_t worst = 0;
+    for (size_t g = 0; g < greetings.size(); ++g) {
+        each << QStringLiteral("%1 %2 (min %3, max %4)")
+                    .arg(greetings[g].name)
+                    .arg(summaries[g].peak, 0, 'f', 1)
+                    .arg(summaries[g].min, 0, 'f', 1)
+                    .arg(summaries[g].max, 0, 'f', 1);
+        if (summaries[g].peak > summaries[worst].peak)
+            worst = g;
     }
-    std::printf("peak resident memory of the whole greeting: %.1f MiB (median of %d runs, min %.1f, max %.1f; goal <= %.0f MiB); "
+    std::printf("peak resident memory of the whole greeting: %.1f MiB (%s; median of %d runs each; goal <= %.0f MiB); "
                 "main menu %.1f MiB in the same runs\n",
-                median(peaks), runs, *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()),
-                kGoalMiB, median(menus));
+                summaries[worst].peak, qPrintable(each.join(QStringLiteral(", "))), runs, kGoalMiB, median(menus));
     return 0;
 }

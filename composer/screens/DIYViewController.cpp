@@ -242,9 +242,13 @@ void DIYViewController::prepareFinalPictureMemory()
     const auto count = [](const platform::PictureListPtr &list, const platform::ui::ImageView *view) {
         return std::max(list->count(), qsizetype(view->animationImages().size()));
     };
+    // Without an accessory the final pictures are drawn in the head frames' own memory.
+    if (!accessoryPlacement()) {
+        m_finalPictureMemory.giveBack();
+        return;
+    }
     qsizetype pictures = std::max(count(greeting.headPictures, headImageView), count(greeting.framePictures, frameImageView));
-    if (accessoryPlacement())
-        pictures = std::max(pictures, count(greeting.accessoryPictures, accessoriesImageView));
+    pictures = std::max(pictures, count(greeting.accessoryPictures, accessoriesImageView));
     m_finalPictureMemory.prepare(composition().finalPictureSize(), QImage::Format_ARGB32_Premultiplied, pictures);
 }
 
@@ -466,7 +470,7 @@ void DIYViewController::removeAccessoriesAction(QObject *)
     accessoriesImageView->stopAnimating();
     accessoriesImageView->hide();
     bAccessorySelected = false;
-    prepareFinalPictureMemory(); // of 320 x 480 again
+    prepareFinalPictureMemory(); // none: the head frames take the final pictures
 }
 
 void DIYViewController::rotatePiece(double rotation)
@@ -602,7 +606,9 @@ void DIYViewController::nextStepAction(QObject *)
     if (greeting.readyPictures->isEmpty()) {
         refillUsedUpLayers();
         // Composing needs a head frame and a frame picture; an empty result must not go on.
-        if (greeting.headPictures->isEmpty() || greeting.framePictures->isEmpty()) {
+        const bool composable = m_headLayerHoldsFrame ? !greeting.headFramePictures->isEmpty()
+                                                      : !greeting.headPictures->isEmpty() && !greeting.framePictures->isEmpty();
+        if (!composable) {
             platform::devLog(QStringLiteral("next step refused: nothing to compose"));
             platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(),
                                                tr("亲，没有可以合成的画面了，请返回重新拍摄头像！"));
@@ -611,10 +617,23 @@ void DIYViewController::nextStepAction(QObject *)
         showLoadingView();
         FrameComposition composition = this->composition();
         const QList<QImage> accessory = greeting.accessoryPictures->snapshot();
-        const qsizetype made = std::max(greeting.headPictures->count(), greeting.framePictures->count());
-        // Both stages in one pass (the pictures and lists of combineHeadFrameImage, then
-        // combineReadyImage), into the room made ready for them.
-        composition.composeFinalPictures(&m_finalPictureMemory);
+        const qsizetype made = m_headLayerHoldsFrame ? greeting.headFramePictures->count()
+                                                     : std::max(greeting.headPictures->count(), greeting.framePictures->count());
+        if (m_headLayerHoldsFrame) {
+            // The head layer already shows the head frames under the frame: stage 2 alone.
+            composition.composeReadyPictures(&m_finalPictureMemory);
+        } else if (!composition.accessory()) {
+            // The final pictures are then the head frames with the frame on top: drawn in the
+            // head frames' own memory once this layer lets go of them, and shown by it instead.
+            headImageView->setAnimationImages({});
+            headImageView->setImage(QImage());
+            composition.composeFinalPictures(&m_finalPictureMemory);
+            showComposedHeadLayer(greeting.headFramePictures->snapshot());
+        } else {
+            // Both stages in one pass (the pictures and lists of combineHeadFrameImage, then
+            // combineReadyImage), into the room made ready for them.
+            composition.composeFinalPictures(&m_finalPictureMemory);
+        }
         m_finalPictureMemory.giveBack(); // room it had no use for
         // The accessory view is left on the last picture the composition used.
         if (!accessory.isEmpty() && composition.accessory())
@@ -627,6 +646,20 @@ void DIYViewController::nextStepAction(QObject *)
     m_services.flow.openShare(*this, m_services);
 }
 
+void DIYViewController::showComposedHeadLayer(const QList<QImage> &headFrames)
+{
+    if (headFrames.isEmpty())
+        return;
+    const bool playing = headImageView->isAnimating();
+    loadAnimation(headImageView, headFrames);
+    headImageView->setImage(headFrames.first());
+    if (playing)
+        headImageView->startAnimating();
+    // The frame is in these pictures: its own layer on top would draw it twice.
+    frameImageView->hide();
+    m_headLayerHoldsFrame = true;
+}
+
 void DIYViewController::refillUsedUpLayers()
 {
     Greeting &greeting = m_services.greeting;
@@ -634,8 +667,12 @@ void DIYViewController::refillUsedUpLayers()
         if (list->isEmpty() && !view->animationImages().isEmpty())
             list->replaceAll(view->animationImages());
     };
-    refill(greeting.headPictures, headImageView);
-    refill(greeting.framePictures, frameImageView);
+    if (m_headLayerHoldsFrame) {
+        refill(greeting.headFramePictures, headImageView);
+    } else {
+        refill(greeting.headPictures, headImageView);
+        refill(greeting.framePictures, frameImageView);
+    }
     if (accessoryPlacement())
         refill(greeting.accessoryPictures, accessoriesImageView);
 }

@@ -136,6 +136,10 @@ private:
     // Lists that an earlier next (and the share screen behind it) used up get back the layers
     // this screen still shows, so that next again makes the same greeting anew.
     void refillUsedUpLayers();
+    // After a greeting without an accessory, the head layer shows its final pictures (the head
+    // frames under the frame, composed in the head frames' memory) and the frame layer is
+    // hidden; a later next starts from these pictures.
+    void showComposedHeadLayer(const QList<QImage> &headFrames);
     // Room for the final pictures as the composition would make them now, made ready while
     // the user is on this screen.
     void prepareFinalPictureMemory();
@@ -155,4 +159,5 @@ private:
     QPointF m_lastDragPoint;
     int m_tapCount = 0;
     platform::PictureMemory m_finalPictureMemory;
+    bool m_headLayerHoldsFrame = false; // see showComposedHeadLayer
 };

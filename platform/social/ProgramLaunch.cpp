@@ -116,10 +116,15 @@ ProgramLaunch *ProgramLaunch::start(const QString &program, const QStringList &a
 
 ProgramLaunch *ProgramLaunch::startEntry(const QString &entryPath, const QString &url, int watchMs)
 {
+    return startEntry(entryPath, [url] { return url; }, watchMs);
+}
+
+ProgramLaunch *ProgramLaunch::startEntry(const QString &entryPath, std::function<QString()> prepareUrl, int watchMs)
+{
     auto *launch = new ProgramLaunch(QFileInfo(entryPath).fileName(), watchMs);
     const QByteArray path = QFile::encodeName(entryPath);
-    const QByteArray uri = url.toUtf8();
-    launch->spawnOnQueue([path, uri]() -> Spawned {
+    launch->spawnOnQueue([path, prepareUrl = std::move(prepareUrl)]() -> Spawned {
+        const QByteArray uri = prepareUrl().toUtf8();
         const std::unique_ptr<GDesktopAppInfo, GObjectUnref> info(g_desktop_app_info_new_from_filename(path.constData()));
         if (!info)
             return {0, QStringLiteral("%1 is not a usable desktop entry").arg(QFile::decodeName(path))};

@@ -35,6 +35,10 @@ public:
     static ProgramLaunch *start(const QString &program, const QStringList &arguments, int watchMs = kWatchMs);
     // The program of a desktop entry, with its own Exec line, handed one URL.
     static ProgramLaunch *startEntry(const QString &entryPath, const QString &url, int watchMs = kWatchMs);
+    // The same, with the URL that prepareUrl returns: it runs off the main thread, before the
+    // program starts, so that it can write a file the URL names (the program then finds it).
+    static ProgramLaunch *startEntry(const QString &entryPath, std::function<QString()> prepareUrl,
+                                     int watchMs = kWatchMs);
     // Nothing to start: reports opened() (ok) or failed(reason) all the same, after the call.
     static ProgramLaunch *settled(const QString &name, bool ok, const QString &reason = {});
 

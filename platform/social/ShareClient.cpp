@@ -3,10 +3,12 @@
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/FormEncoding.h"
+#include "platform/social/ProgramLaunch.h"
 #include "platform/social/SchemeHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QUrlQuery>
 
@@ -68,19 +70,26 @@ ProgramLaunch *ShareClient::sendReq(const SendMessageRequest &request, const QSt
         devLog(QStringLiteral("share client: no application id registered"));
         return nullptr;
     }
+    if (request.bText || request.message.thumbImageFile.isEmpty())
+        return SchemeHandler::launch(messengerEntry, requestUrl(request));
 
-    QString thumbUrl;
-    if (!request.bText && !request.message.thumbImage.isNull()) {
-        const QString path = thumbnailPath();
-        QDir().mkpath(QFileInfo(path).path());
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && request.message.thumbImage.save(&file, "PNG") && file.commit())
-            thumbUrl = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-        else
-            devLog(QStringLiteral("share client: the thumbnail could not be written to %1").arg(path));
+    // Decoding the picture and encoding and writing the thumbnail happen on the launch's own
+    // thread, just before the messenger starts: it reads the file the URL names.
+    return ProgramLaunch::startEntry(messengerEntry, [client = *this, request, path = thumbnailPath()] {
+        return client.requestUrl(request, writeThumbnail(request.message.thumbImageFile, path));
+    });
+}
+
+QString ShareClient::writeThumbnail(const QString &picturePath, const QString &path)
+{
+    const QImage picture(picturePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        devLog(QStringLiteral("share client: the thumbnail %1 could not be written to %2").arg(picturePath, path));
+        return QString();
     }
-
-    return SchemeHandler::launch(messengerEntry, requestUrl(request, thumbUrl));
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 } // namespace platform

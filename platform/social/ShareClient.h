@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -29,7 +28,7 @@ struct MediaMessage
 {
     QString title;
     QString description;
-    QImage thumbImage;
+    QString thumbImageFile; // the thumbnail's picture (a file or a resource); none: no thumbnail
     std::optional<VideoObject> mediaObject;
 };
 
@@ -73,12 +72,17 @@ public:
     // Where a media message's thumbnail is written for the messenger to read (below Library/Caches).
     static QString thumbnailPath();
 
-    // Writes the thumbnail and hands the request to the messenger's program (its desktop
-    // entry); the launch reports whether the program took it. Null when no app id is
+    // Hands the request to the messenger's program (its desktop entry); the launch reports
+    // whether the program took it. A media message's thumbnail is read and written to
+    // thumbnailPath() first, off the main thread, and the program is started only once it is
+    // there (without it, when it cannot be written: that is logged). Null when no app id is
     // registered: nothing is started then.
     ProgramLaunch *sendReq(const SendMessageRequest &request, const QString &messengerEntry);
 
 private:
+    // Writes the picture as the thumbnail PNG at path: its file URL, or none when it cannot.
+    static QString writeThumbnail(const QString &picturePath, const QString &path);
+
     QString m_appId;
 };
 

@@ -515,6 +515,66 @@ private slots:
         QVERIFY2(again->renderResult()->savedToAlbum(), qPrintable(again->renderResult()->error));
     }
 
+    // Without an accessory the head layer takes the composed pictures (the frame in them, its
+    // own layer hidden): next again hands them on as they are, and an accessory placed then
+    // goes on top of them, as the screen shows it.
+    void nextAgainAfterAGreetingWithoutAnAccessory()
+    {
+        ComposerFixture f;
+        DIYViewController *c = f.composer;
+        const QRect frameRect = c->frameImageView->geometry();
+        c->waveView->hide();
+        const QImage firstOnScreen = c->grab(frameRect).toImage();
+        QVERIFY(ComposerFixture::writeVoice(4));
+        c->nextBtn->click();
+        auto *share = qobject_cast<ShareViewController *>(f.topScreen());
+        QVERIFY(share);
+        const QList<QImage> first = f.greeting.readyPictures->snapshot();
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(first.first().size(), QSize(320, 480));
+        QTRY_VERIFY_WITH_TIMEOUT(share->renderResult(), 60000);
+        share->backBtn->click();
+        QTRY_COMPARE(f.topScreen(), c);
+        QTRY_VERIFY(f.greeting.readyPictures->isEmpty());
+        QVERIFY(c->frameImageView->isHidden());
+        c->accessoriesTabAction(nullptr); // the layers stand still on their first picture
+        const QImage shown = c->grab(frameRect).toImage();
+        const double sameLook = meanDifference(shown, firstOnScreen);
+        QVERIFY2(sameLook < 3.0, qPrintable(QString::number(sameLook)));
+
+        c->musicTabAction(nullptr);
+        c->nextBtn->click();
+        share = qobject_cast<ShareViewController *>(f.topScreen());
+        QVERIFY(share);
+        const QList<QImage> second = f.greeting.readyPictures->snapshot();
+        QCOMPARE(second.size(), first.size());
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QVERIFY2(second.at(i) == first.at(i), qPrintable(QString::number(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(share->renderResult(), 60000);
+        share->backBtn->click();
+        QTRY_COMPARE(f.topScreen(), c);
+        QTRY_VERIFY(f.greeting.readyPictures->isEmpty());
+
+        c->accessoriesTabAction(nullptr);
+        tapItem(c, QStringLiteral("accessoryItem0"));
+        drag(c, QPointF(100, 100), QPointF(140, 150));
+        const QImage withAccessory = c->grab(frameRect).toImage();
+        c->nextBtn->click();
+        share = qobject_cast<ShareViewController *>(f.topScreen());
+        QVERIFY(share);
+        QCOMPARE(f.greeting.readyPictures->count(), 5);
+        const QImage third = f.greeting.readyPictures->at(0);
+        QCOMPARE(third.size(), frameRect.size());
+        const double difference = meanDifference(third, withAccessory);
+        QVERIFY2(difference < 3.0, qPrintable(QString::number(difference)));
+        QImage without(frameRect.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter(&without).drawImage(without.rect(), first.first());
+        // The accessory is really in it (a small one: ~2 levels over the whole picture).
+        QVERIFY(meanDifference(third, without) > difference + 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(share->renderResult(), 60000);
+        QVERIFY2(share->renderResult()->savedToAlbum(), qPrintable(share->renderResult()->error));
+    }
+
     void leavingWhileRecordingKeepsNothing()
     {
         QTemporaryDir dir;

@@ -125,6 +125,8 @@ private slots:
     void stagesMatchPerEntryOperations();
     void onePassLeavesWhatTheTwoStagesLeave_data();
     void onePassLeavesWhatTheTwoStagesLeave();
+    void headFramesHeldByNobodyElseTakeTheirFinalPictures();
+    void stageTwoAloneLeavesWhatCombineReadyImageLeaves();
 };
 
 void TestFrameComposition::headFramePairing_data()
@@ -502,6 +504,76 @@ void TestFrameComposition::onePassLeavesWhatTheTwoStagesLeave()
     // Without an accessory both names stand for one list; with one, the head-frame pictures are gone.
     QCOMPARE(onePass.readyPictures == onePass.headFramePictures, accessories == 0);
     QCOMPARE(onePass.headFramePictures->count(), stages.headFramePictures->count());
+}
+
+// Without an accessory the final pictures are drawn in the head frames' own memory, except for
+// a head frame that something else still holds: that one stays as it was.
+void TestFrameComposition::headFramesHeldByNobodyElseTakeTheirFinalPictures()
+{
+    constexpr int kHeads = 6, kFrames = 4, kHeld = 2;
+    QList<QImage> frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames << noise(i % 2 ? QSize(640, 960) : QSize(320, 480), 20 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+    Fixture stages;
+    Fixture inPlace;
+    QList<const uchar *> memory;
+    QImage held, heldBefore;
+    {
+        QList<QImage> heads;
+        for (int i = 0; i < kHeads; ++i)
+            heads << noise(QSize(320, 480), 10 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+        QList<QImage> copies;
+        for (const QImage &head : heads)
+            copies << head.copy();
+        stages.headPictures->replaceAll(copies);
+        for (const QImage &head : heads)
+            memory << head.constBits();
+        held = heads[kHeld];
+        heldBefore = held.copy();
+        inPlace.headPictures->replaceAll(heads);
+    }
+    stages.framePictures->replaceAll(frames);
+    inPlace.framePictures->replaceAll(frames);
+    stages.composition.combineHeadFrameImage();
+    stages.composition.combineReadyImage();
+    inPlace.composition.composeFinalPictures();
+
+    const QList<QImage> expected = stages.readyPictures->snapshot();
+    const QList<QImage> actual = inPlace.readyPictures->snapshot();
+    QCOMPARE(actual.size(), kHeads);
+    for (int i = 0; i < kHeads; ++i) {
+        QVERIFY2(actual[i] == expected[i], qPrintable(QString("final picture %1").arg(i)));
+        QCOMPARE(actual[i].constBits() == memory[i], i != kHeld);
+    }
+    QVERIFY(held == heldBefore);
+    QVERIFY(held.constBits() == memory[kHeld]);
+    QVERIFY(inPlace.readyPictures == inPlace.headFramePictures);
+}
+
+// Head-frame pictures composed earlier get their accessory as stage 2 gives it, to the bit.
+void TestFrameComposition::stageTwoAloneLeavesWhatCombineReadyImageLeaves()
+{
+    QList<QImage> headFrames, accessories;
+    for (int i = 0; i < 5; ++i)
+        headFrames << noise(QSize(320, 480), 40 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 3; ++i)
+        accessories << noise(QSize(61, 47), 50 + quint32(i), QImage::Format_ARGB32_Premultiplied);
+    Fixture stage, alone;
+    for (Fixture *f : {&stage, &alone}) {
+        f->composition.setFrameViewRect(QRectF(8, 48, 240, 360));
+        f->headFramePictures->replaceAll(headFrames);
+        f->placeAccessory(accessories, QPointF(98.3, 148.6), QTransform().rotate(30).scale(1.3, 1.3));
+    }
+    stage.composition.combineReadyImage();
+    alone.composition.composeReadyPictures();
+
+    const QList<QImage> expected = stage.readyPictures->snapshot();
+    const QList<QImage> actual = alone.readyPictures->snapshot();
+    QCOMPARE(actual.size(), 5);
+    for (int i = 0; i < actual.size(); ++i)
+        QVERIFY2(actual[i] == expected[i], qPrintable(QString("final picture %1").arg(i)));
+    QVERIFY(alone.headFramePictures->isEmpty() && alone.accessoryPictures->isEmpty());
+    QVERIFY(alone.readyPictures != alone.headFramePictures);
 }
 
 QTEST_MAIN(TestFrameComposition)

@@ -4,6 +4,7 @@
 #include "render/RenderSession.h"
 #include "render/THCapture.h"
 #include "render/THCaptureUtilities.h"
+#include "support/ThreadIo.h"
 #include "support_media.h"
 
 #include <QCryptographicHash>
@@ -258,8 +259,17 @@ private slots:
         THCaptureUtilities::mergeVideo(
             HomePaths::silentVideo(), HomePaths::voiceFile(), QStringLiteral("SHORT.mp4"),
             [&](const ExportResult &r) { result = r; }, &context, platform::PhotoAlbum(m_album));
+        const ThreadIo before = ThreadIo::mainThread();
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 30000);
+        const ThreadIo after = ThreadIo::mainThread();
         QVERIFY(result->savedToAlbum());
+        // The album's look at the exported file reads it, and not on the main thread.
+        const ThreadIo lookFrom = ThreadIo::current();
+        QVERIFY(platform::PhotoAlbum::videoAtPathIsCompatibleWithSavedPhotosAlbum(result->exportPath));
+        const qint64 look = ThreadIo::current().read - lookFrom.read;
+        if (before.known())
+            QVERIFY2(after.read - before.read < look / 2,
+                     qPrintable(QStringLiteral("main %1, the look %2").arg(after.read - before.read).arg(look)));
         const QJsonObject format = testmedia::probe(result->exportPath).value(QStringLiteral("format")).toObject();
         QVERIFY(std::abs(number(format, "duration") - 2.0) <= 1.0 / 30);
         const QList<QImage> frames = testmedia::decodeFrames(result->exportPath);

@@ -88,8 +88,8 @@ private slots:
             saveShot(window, QStringLiteral("frames-%1-visit%2").arg(device).arg(visit));
 
             picker->findChild<platform::ui::Button *>(QStringLiteral("frameSlot0"))->click();
+            QTRY_VERIFY(qobject_cast<TakePhotoViewController *>(fixture.topScreen()));
             auto *capture = qobject_cast<TakePhotoViewController *>(fixture.topScreen());
-            QVERIFY(capture);
             QCOMPARE(capture->geometry(), screen);
 
             // Back to the main menu for the next visit.

@@ -1,5 +1,6 @@
 #include "support/QuickExitTestMain.h"
 #include "support_themes.h"
+#include "support/ThreadIo.h"
 
 #include "app/ThemeFolders.h"
 #include "app/shared/HomePaths.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -171,8 +173,8 @@ private slots:
                 sequence << file;
         QCOMPARE(sequence.size(), 3); // 01, 02 and the capitalised one: the name test is case-sensitive
         frameButton(picker, heart)->click();
+        QTRY_VERIFY(qobject_cast<TakePhotoViewController *>(s.fixture->topScreen()));
         auto *capture = qobject_cast<TakePhotoViewController *>(s.fixture->topScreen());
-        QVERIFY(capture);
         QCOMPARE(app.nPicFrameIndex, heart);
         QCOMPARE(coloursOf(app.framePictures->snapshot()), coloursOf(sequence));
         QCOMPARE(coloursOf({capture->frameImageView->image()}), coloursOf(QStringList{sequence.first()}));
@@ -183,6 +185,7 @@ private slots:
         capture->backBtn->click();
         QCOMPARE(s.fixture->topScreen(), picker);
         frameButton(picker, heart)->click();
+        QTRY_VERIFY(qobject_cast<TakePhotoViewController *>(s.fixture->topScreen()));
         QCOMPARE(app.framePictures->count(), sequence.size());
     }
 
@@ -214,10 +217,47 @@ private slots:
         // Without a thumbnail the button keeps the picture its layout gave it: none.
         QCOMPARE(button->image(platform::ui::Button::State::Normal).isNull(), !files.first().startsWith(QStringLiteral("aframe_")));
         button->click();
+        QTRY_VERIFY(qobject_cast<TakePhotoViewController *>(s.fixture->topScreen()));
         auto *capture = qobject_cast<TakePhotoViewController *>(s.fixture->topScreen());
-        QVERIFY(capture);
         QCOMPARE(app.framePictures->count(), pictures);
         QCOMPARE(coloursOf({capture->frameImageView->image()}), coloursOf(QStringList{still}));
+    }
+
+    // A frame's pictures are read off the main thread; a second tap while they load opens no
+    // second capture screen.
+    void framePicturesAreReadOffTheMainThread()
+    {
+        Session s;
+        launch(s);
+        makeFrames({{QStringLiteral("心动"), {QStringLiteral("aframe_心动.png")}}});
+        // Noise, which PNG cannot squeeze: the pictures' bytes stand out from whatever else the
+        // main thread reads meanwhile.
+        const QString folder = HomePaths::themeRoot() + QLatin1Char('/') + kThemeName + QStringLiteral("/相框/心动/");
+        QRandomGenerator noise(3);
+        qint64 bytes = 0;
+        for (const QString &name : {QStringLiteral("01.png"), QStringLiteral("02.png"), QStringLiteral("03.png")}) {
+            QImage picture(320, 480, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                noise.fillRange(reinterpret_cast<quint32 *>(picture.scanLine(y)), picture.width());
+            QVERIFY(picture.save(folder + name));
+            bytes += QFileInfo(folder + name).size();
+        }
+        PicFrameViewController *picker = openTheme(s, kTheme);
+        QVERIFY(picker);
+        const ThreadIo before = ThreadIo::mainThread();
+        frameButton(picker, 0)->click();
+        frameButton(picker, 0)->click();
+        QTRY_VERIFY(qobject_cast<TakePhotoViewController *>(s.fixture->topScreen()));
+        const ThreadIo after = ThreadIo::mainThread();
+        QCOMPARE(s.app().framePictures->count(), 3);
+        if (before.known())
+            QVERIFY2(after.read - before.read < bytes / 4, qPrintable(QString::number(after.read - before.read)));
+        // Had the second tap loaded too, its capture screen would come now, over the first.
+        QTest::qWait(200);
+        auto *capture = qobject_cast<TakePhotoViewController *>(s.fixture->topScreen());
+        QVERIFY(capture);
+        capture->backBtn->click();
+        QCOMPARE(s.fixture->topScreen(), picker);
     }
 
     void themeWithoutFramesHasNothingToTap()

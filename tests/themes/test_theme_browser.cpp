@@ -1,5 +1,6 @@
 #include "support/QuickExitTestMain.h"
 #include "support_themes.h"
+#include "support/ThreadIo.h"
 
 #include "app/ThemeFolders.h"
 #include "app/shared/HomePaths.h"
@@ -23,6 +24,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -35,6 +37,15 @@ namespace {
 const QStringList kThemes{QStringLiteral("新年主题"), QStringLiteral("浪漫主题"), QStringLiteral("电影主题"),
                           QStringLiteral("小2B主题"), QStringLiteral("文艺主题"), QStringLiteral("快乐北传")};
 constexpr int kUnsafeTheme = 2;
+// The first theme also carries a long piece of music (noise, which no packing shrinks).
+constexpr qint64 kLargeMemberBytes = 4 * 1024 * 1024;
+
+QByteArray noise(qint64 bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator(42).fillRange(reinterpret_cast<quint32 *>(data.data()), bytes / 4);
+    return data;
+}
 constexpr int kNotAnArchiveTheme = 4;
 
 struct Badges
@@ -136,6 +147,8 @@ private slots:
         for (int i = 0; i < kThemes.size(); ++i) {
             const QString path = m_content.filePath(kThemes[i] + QStringLiteral(".zip"));
             QList<ZipMember> members = themeArchive(kThemes[i], {QStringLiteral("灯笼"), QStringLiteral("烟花")});
+            if (i == 0)
+                members.append({kThemes[i].toUtf8() + "/音乐/long.mp3", noise(kLargeMemberBytes)});
             if (i == kUnsafeTheme)
                 members.append({kThemes[i].toUtf8() + "/../../escape.txt", "out"});
             if (i == kNotAnArchiveTheme) {
@@ -244,6 +257,7 @@ private slots:
         SlotCell *cell = slotCell(themeList(s.browser)->tableView, 0);
         QVERIFY(cell);
         QSignalSpy progress(cell->progressView[0], &platform::ui::ProgressBar::progressChanged);
+        const ThreadIo tapped = ThreadIo::mainThread();
         slotButton(s.browser, 0)->click();
         QCOMPARE(statusOf(app, 0), app.continueFlag);
         QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{true, false, false, true})));
@@ -257,7 +271,13 @@ private slots:
         QCOMPARE(tasksFor(app, 0), 1);
 
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(app, 0), app.finishedFlag, 15000);
+        const ThreadIo unpacked = ThreadIo::mainThread();
         QCOMPARE(badgesOf(s.browser, 0), (Shown(Badges{false, false, false, false})));
+        // The archive was written out by another thread than the main one.
+        QCOMPARE(QFileInfo(HomePaths::themeRoot() + QStringLiteral("/新年主题/音乐/long.mp3")).size(), kLargeMemberBytes);
+        if (tapped.known())
+            QVERIFY2(unpacked.written - tapped.written < kLargeMemberBytes / 2,
+                     qPrintable(QString::number(unpacked.written - tapped.written)));
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().first().toDouble(), 0.0); // the reload after the unpacking
         bool reachedWhole = false;
@@ -319,8 +339,9 @@ private slots:
         QVERIFY(slotButton(s.browser, themeIndex));
         slotButton(s.browser, themeIndex)->click();
         QTRY_COMPARE_WITH_TIMEOUT(tasksFor(app, themeIndex), 0, 15000);
+        // The unpacking comes after the download: it too must have ended.
+        QTRY_COMPARE_WITH_TIMEOUT(badgesOf(s.browser, themeIndex), (Shown(Badges{false, true, false, false})), 15000);
         QCOMPARE(statusOf(app, themeIndex), app.continueFlag);
-        QCOMPARE(badgesOf(s.browser, themeIndex), (Shown(Badges{false, true, false, false})));
         // Nothing of the archive was unpacked, least of all beside the theme root.
         QVERIFY(!QFile::exists(s.home.filePath(QStringLiteral("Library/escape.txt"))));
         QVERIFY(!QFileInfo::exists(HomePaths::themeRoot() + QLatin1Char('/') + kThemes[themeIndex]));

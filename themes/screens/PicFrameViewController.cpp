@@ -7,6 +7,8 @@
 #include "app/ThemeLibrary.h"
 #include "platform/foundation/DeviceFacts.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainQueue.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticePanel.h"
 #include "platform/ui/Style.h"
 #include "themes/FrameFiles.h"
@@ -16,6 +18,8 @@
 #include "ui_PicFrameViewController.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -99,18 +103,16 @@ void PicFrameViewController::slotTapped(SlotCell *cell, int frameNumber, const Q
     PickerNotifications::post(PickerNotifications::selectedFrameIndex(), cell, frameNumber, frameName);
 }
 
-void PicFrameViewController::loadFramePictures(const QStringList &files)
+PicFrameViewController::LoadedFrame PicFrameViewController::loadFramePictures(const QStringList &files,
+                                                                             const std::optional<QString> &still,
+                                                                             double pixelsPerPoint)
 {
-    platform::PictureList &pictures = *m_services.greeting.framePictures;
-    pictures.removeAll();
-    fTotalProgress = float(files.size());
-    if (files.isEmpty())
-        return;
-    const double pixelsPerPoint = framePixelsPerPoint();
+    LoadedFrame loaded;
+    const float total = float(files.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
-        fCurProgress = float(i + 1);
-        platform::devLogf("progress = %f / %f", double(fCurProgress), double(fTotalProgress));
-        platform::devLogf("total = %f", double(fCurProgress / fTotalProgress));
+        const float current = float(i + 1);
+        platform::devLogf("progress = %f / %f", double(current), double(total));
+        platform::devLogf("total = %f", double(current / total));
         const QString &path = files.at(i);
         platform::devLog(path);
         if (!FrameFiles::isSequencePicture(path))
@@ -121,13 +123,21 @@ void PicFrameViewController::loadFramePictures(const QStringList &files)
             platform::devLog(QStringLiteral("cannot read frame picture %1").arg(path));
             continue;
         }
-        pictures.append(picture);
+        loaded.pictures.append(picture);
     }
+    if (still)
+        loaded.still = FramePictures::read(*still, pixelsPerPoint);
+    return loaded;
 }
 
 void PicFrameViewController::selectedFrameIndexAction(const platform::Notification &notification)
 {
     platform::devLog(QStringLiteral("selectedFrameIndexAction"));
+    if (m_loadingFrame) {
+        // One frame at a time: the first tap's frame opens.
+        platform::devLog(QStringLiteral("a frame is loading already"));
+        return;
+    }
     InterfaceSounds::playPageSwitch(m_services.sounds);
     requestLoadingView();
 
@@ -139,7 +149,33 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
 
     const QStringList files = curFrameDict.value(frameName);
     const std::optional<QString> still = FrameFiles::stillPicture(files);
-    loadFramePictures(files);
+    fTotalProgress = float(files.size());
+    fCurProgress = 0.0f;
+    // A frame is a dozen large pictures: they are read and scaled on a pool thread, and the
+    // capture screen opens once they are all there. The loading indicator shows meanwhile.
+    m_loadingFrame = true;
+    const QPointer<PicFrameViewController> self(this);
+    const double pixelsPerPoint = framePixelsPerPoint();
+    QThreadPool::globalInstance()->start([self, files, still, pixelsPerPoint] {
+        LoadedFrame loaded = loadFramePictures(files, still, pixelsPerPoint);
+        platform::MainQueue::async(self, [self, loaded = std::move(loaded)] {
+            if (self)
+                self->framePicturesLoaded(loaded);
+        });
+    });
+}
 
-    m_services.flow.openCapture(*this, m_services, still ? FramePictures::read(*still, framePixelsPerPoint()) : QImage());
+void PicFrameViewController::framePicturesLoaded(const LoadedFrame &loaded)
+{
+    m_loadingFrame = false;
+    fCurProgress = fTotalProgress;
+    // Left (back to the themes) while the pictures were read: nothing more to open.
+    platform::ui::NavigationController *navigation = navigationController();
+    if (!navigation || navigation->topViewController() != this)
+        return;
+    platform::PictureList &pictures = *m_services.greeting.framePictures;
+    pictures.removeAll();
+    for (const QImage &picture : loaded.pictures)
+        pictures.append(picture);
+    m_services.flow.openCapture(*this, m_services, loaded.still);
 }

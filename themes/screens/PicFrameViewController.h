@@ -3,7 +3,11 @@
 #include "app/ThemeFolders.h"
 #include "themes/screens/PagedPicker.h"
 
+#include <QImage>
+#include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace platform {
 struct Notification;
@@ -31,8 +35,19 @@ public:
     // keeps pages and slots the same on every run.
     QStringList frameNames() const;
 
-    void loadFramePictures(const QStringList &files);
-    // Handler of selectedFrameIndexNotification (frameInfo: [frame number, frame name]).
+    // A frame's pictures as the greeting keeps them: its sequence in listing order (pictures
+    // that do not decode left out) and the still the capture screen shows first. Reads files:
+    // any thread but the main one.
+    struct LoadedFrame
+    {
+        QList<QImage> pictures;
+        QImage still;
+    };
+    static LoadedFrame loadFramePictures(const QStringList &files, const std::optional<QString> &still,
+                                         double pixelsPerPoint);
+    // Handler of selectedFrameIndexNotification (frameInfo: [frame number, frame name]): the
+    // frame's pictures are loaded off the main thread, then the capture screen opens (unless
+    // the picker has been left meanwhile). Taps while a frame loads are ignored.
     void selectedFrameIndexAction(const platform::Notification &notification);
 
 protected:
@@ -46,7 +61,10 @@ private:
     // A theme without frames (its archive never came: the first start was without the
     // server) would show an empty page; the notice says why and what to do.
     void showNoFramesNotice();
+    // Main thread: the pictures of the frame tapped last are read.
+    void framePicturesLoaded(const LoadedFrame &loaded);
 
     QStringList m_frameNames;
     platform::ui::NoticePanel *m_noFramesNotice = nullptr;
+    bool m_loadingFrame = false;
 };

@@ -5,6 +5,7 @@
 // answer comes later, through the event loop.
 
 #include "platform/social/support_DesktopFixture.h"
+#include "support/ThreadIo.h"
 
 #include "platform/foundation/HomeDirectory.h"
 #include "platform/foundation/UrlOpener.h"
@@ -18,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QScopeGuard>
 #include <QtTest>
@@ -329,17 +331,33 @@ private slots:
         platform::SendMessageRequest request;
         request.message.title = QStringLiteral("Miravelt！");
         request.message.description = QStringLiteral("第一行\n第二行 & = ?");
-        request.message.thumbImage = QImage(144, 144, QImage::Format_ARGB32_Premultiplied);
-        request.message.thumbImage.fill(QColor(200, 30, 40));
+        // Noise, which PNG cannot squeeze: the thumbnail's bytes stand out from whatever else
+        // the main thread reads or writes meanwhile.
+        QImage picture(144, 144, QImage::Format_ARGB32_Premultiplied);
+        QRandomGenerator noise(144);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(noise.bounded(256), noise.bounded(256), noise.bounded(256)));
+        request.message.thumbImageFile = m_home.filePath("Icon144.png");
+        QVERIFY(picture.save(request.message.thumbImageFile));
+        const qint64 pictureBytes = QFileInfo(request.message.thumbImageFile).size();
         request.message.mediaObject = platform::VideoObject{"http://127.0.0.1:1/v_show/ABC.mp4"};
 
         QVERIFY(m_desktop.installHandler("weixin", "messenger"));
         const std::optional<QString> entry = lookUp(ShareClient::messengerScheme());
         QVERIFY(entry);
         LaunchOutcome seen;
+        const ThreadIo before = ThreadIo::mainThread();
         seen.follow(client.sendReq(request, *entry));
         QVERIFY(spinUntil([&] { return seen.reports > 0; }));
+        const ThreadIo after = ThreadIo::mainThread();
         QCOMPARE(seen.outcome, QStringLiteral("opened"));
+        // The picture is read and the thumbnail written off the main thread.
+        if (before.known()) {
+            QVERIFY2(after.read - before.read < pictureBytes / 2, qPrintable(QString::number(after.read - before.read)));
+            QVERIFY2(after.written - before.written < pictureBytes / 2,
+                     qPrintable(QString::number(after.written - before.written)));
+        }
         const std::optional<QStringList> handed = m_desktop.handedArguments("messenger");
         QVERIFY(handed && handed->size() == 1);
         const QString url = handed->first();
@@ -353,8 +371,20 @@ private slots:
         const QUrl thumb(values.value("thumb"));
         QVERIFY(thumb.isLocalFile());
         QVERIFY(thumb.toLocalFile().startsWith(m_home.path() + "/Library/Caches/"));
-        QCOMPARE(QImage(thumb.toLocalFile()).convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 request.message.thumbImage);
+        QCOMPARE(QImage(thumb.toLocalFile()).convertToFormat(QImage::Format_ARGB32_Premultiplied), picture);
+
+        // A picture that cannot be read still hands the message over, without a thumbnail.
+        m_desktop.forget("messenger");
+        request.message.thumbImageFile = m_home.filePath("gone.png");
+        LaunchOutcome without;
+        without.follow(client.sendReq(request, *entry));
+        QVERIFY(spinUntil([&] { return without.reports > 0; }));
+        QCOMPARE(without.outcome, QStringLiteral("opened"));
+        const std::optional<QStringList> plain = m_desktop.handedArguments("messenger");
+        QVERIFY(plain && plain->size() == 1);
+        QVERIFY(!queryValues(plain->first().section(QLatin1Char('?'), 1)).contains("thumb"));
+        QCOMPARE(queryValues(plain->first().section(QLatin1Char('?'), 1)).value("video_url"),
+                 request.message.mediaObject->videoUrl);
 
         client.registerApp(QString());
         QVERIFY(!client.sendReq(request, *entry));
