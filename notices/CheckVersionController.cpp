@@ -293,10 +293,11 @@ void CheckVersionController::alertViewClickedButtonAtIndex(int index)
     devLog(QStringLiteral("版本:下载"));
     devLog(QStringLiteral("pushLink = %1").arg(describe(pushLink)));
     if (const std::optional<QUrl> url = webAddress(pushLink)) {
-        connect(platform::WebHandOver::open(*url), &platform::ProgramLaunch::failed, this, [this](const QString &reason) {
+        platform::ProgramLaunch *launch = platform::WebHandOver::open(*url);
+        connect(launch, &platform::ProgramLaunch::failed, this, [this, launch](const QString &reason) {
             devLog(QStringLiteral("pushLink 打不开：%1").arg(reason));
             if (m_presenter)
-                m_presenter->showLinkNotOpened();
+                m_presenter->showLinkNotOpened(platform::WebHandOver::failureOf(*launch));
         });
     } else
         devLog(QStringLiteral("pushLink is not an http or https address; not opened"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/URLConnection.h"
+#include "platform/social/WebHandOver.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -14,13 +15,13 @@ class CheckVersionController;
 // Puts the version notice in front of the user: an alert titled with the notice's name, its
 // text, and the buttons "取消" (index 0) and "下载" (index 1). While a notice is up, a newer one
 // replaces its texts. The button pressed goes back to alertViewClickedButtonAtIndex. When "下载"
-// found no browser to open the notice's link, showLinkNotOpened tells the user.
+// did not get the notice's link opened, showLinkNotOpened tells the user why.
 class VersionNoticePresenter
 {
 public:
     virtual ~VersionNoticePresenter() = default;
     virtual void showVersionNotice(CheckVersionController &controller, const QString &title, const QString &message) = 0;
-    virtual void showLinkNotOpened() = 0;
+    virtual void showLinkNotOpened(platform::WebHandOver::Failure why) = 0;
 };
 
 // Fetches the maker's push document, keeps the newest copy as HomePaths::versionFile() and

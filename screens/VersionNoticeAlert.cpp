@@ -23,9 +23,9 @@ void VersionNoticeAlert::showVersionNotice(CheckVersionController &controller, c
     alert->show();
 }
 
-void VersionNoticeAlert::showLinkNotOpened()
+void VersionNoticeAlert::showLinkNotOpened(platform::WebHandOver::Failure why)
 {
-    platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), platform::ui::webPageNotOpened());
+    platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), platform::ui::webPageNotOpened(why));
 }
 
 void VersionNoticeAlert::alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index)

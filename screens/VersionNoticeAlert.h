@@ -16,7 +16,7 @@ public:
     explicit VersionNoticeAlert(QObject *parent = nullptr);
 
     void showVersionNotice(CheckVersionController &controller, const QString &title, const QString &message) override;
-    void showLinkNotOpened() override;
+    void showLinkNotOpened(platform::WebHandOver::Failure why) override;
     void alertViewClickedButtonAtIndex(platform::ui::AlertView *alertView, int index) override;
 
     // The notice on screen or waiting in the alert queue, if any.

@@ -176,9 +176,10 @@ void ViewController::mailAction(QObject *)
     // The rating control opens the store's review page, without a sound; without a browser to
     // show it the user is told.
     platform::ProgramLaunch *launch = platform::WebHandOver::open(QUrl(platform::Settings::instance().storeUrl()));
-    connect(launch, &platform::ProgramLaunch::failed, this, [](const QString &reason) {
+    connect(launch, &platform::ProgramLaunch::failed, this, [launch](const QString &reason) {
         platform::devLogWarning(QStringLiteral("评分页面打不开：%1").arg(reason));
-        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), platform::ui::webPageNotOpened());
+        platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(),
+                                           platform::ui::webPageNotOpened(platform::WebHandOver::failureOf(*launch)));
     });
 }
 

@@ -202,6 +202,8 @@ void ProgramLaunch::poll()
         return;
     }
     m_poll->stop();
+    if (ended > 0 && WIFEXITED(status))
+        m_exitStatus = WEXITSTATUS(status);
     if (ended < 0)
         report(true, {}); // no longer ours to watch
     else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -45,6 +46,9 @@ public:
     ~ProgramLaunch() override;
 
     bool hasReported() const { return m_reported; }
+    // The status the program ended with within the watch (read it in a handler of failed());
+    // none when it did not start, was ended by a signal, or did not end within the watch.
+    std::optional<int> exitStatus() const { return m_exitStatus; }
 
 signals:
     void opened();
@@ -66,6 +70,7 @@ private:
     QString m_name;
     int m_watchMs;
     pid_t m_pid = 0;
+    std::optional<int> m_exitStatus;
     QElapsedTimer m_since; // the program's start
     QTimer *m_poll = nullptr;
     bool m_reported = false;

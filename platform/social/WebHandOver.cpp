@@ -16,4 +16,10 @@ ProgramLaunch *WebHandOver::open(const QUrl &url)
     return ProgramLaunch::start(program(), {url.toString(QUrl::FullyEncoded)});
 }
 
+WebHandOver::Failure WebHandOver::failureOf(const ProgramLaunch &launch)
+{
+    constexpr int kActionFailed = 4; // xdg-open's "the action failed"
+    return launch.exitStatus() == kActionFailed ? Failure::OpenerFailed : Failure::NoBrowser;
+}
+
 } // namespace platform

@@ -16,6 +16,13 @@ class WebHandOver
 public:
     static QString program() { return QStringLiteral("xdg-open"); }
     static ProgramLaunch *open(const QUrl &url);
+
+    // Why a page did not open, as far as xdg-open's status tells: 3 when it found no way to
+    // open it (no browser); 4 when the program it handed the page to (the desktop's opener, a
+    // browser) ended with an error, which may still mean that the desktop has no browser set.
+    enum class Failure { NoBrowser, OpenerFailed };
+    // For a launch of open() that has failed.
+    static Failure failureOf(const ProgramLaunch &launch);
 };
 
 } // namespace platform

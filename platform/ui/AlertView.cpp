@@ -227,8 +227,7 @@ void AlertOverlay::release()
         panel->setParent(panel->m_ownerParent);
         m_panel = nullptr;
     }
-    if (m_focusBefore && m_focusBefore->isVisible())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    Window::giveFocusBack(m_focusBefore);
 }
 
 void AlertOverlay::relayout()

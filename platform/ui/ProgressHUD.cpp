@@ -1,4 +1,5 @@
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
 
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Style.h"
@@ -140,8 +141,7 @@ void ProgressHUD::hide(bool)
     const bool wasVisible = isVisible();
     m_spinner->stopAnimating();
     QWidget::hide();
-    if (m_focusBefore && m_focusBefore->isVisible())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    Window::giveFocusBack(m_focusBefore);
     if (wasVisible)
         emit hudWasHidden();
     if (m_removeOnHide)

@@ -136,11 +136,12 @@ void Window::showPresented(Screen *screen, bool animated)
     screen->show();
     screen->raise();
     // The control pressed to present it keeps no focus under the new screen, where Space or
-    // Enter would press it again unseen.
+    // Enter would press it again unseen. An overlay's control (an alert still up) keeps it:
+    // the overlay gives it back through giveFocusBack() when it goes.
     QWidget *focused = focusWidget();
-    m_focusUnderPresented = focused && !screen->isAncestorOf(focused) ? focused : nullptr;
+    m_focusUnderPresented = focused && m_root && m_root->isAncestorOf(focused) ? focused : nullptr;
     if (m_focusUnderPresented)
-        screen->setFocus(Qt::OtherFocusReason);
+        focusFirstControl(screen);
     if (under)
         under->endAppearance();
     screen->endAppearance();
@@ -164,6 +165,34 @@ void Window::hidePresented(Screen *screen, bool animated)
     if (QWidget *back = m_focusUnderPresented; back && back->isVisible() && back->isEnabled())
         back->setFocus(Qt::TabFocusReason);
     m_focusUnderPresented = nullptr;
+}
+
+void Window::giveFocusBack(QWidget *control)
+{
+    if (!control || !control->isVisible())
+        return;
+    Window *window = of(control);
+    Screen *presented = window ? window->m_presented.data() : nullptr;
+    if (!presented || !presented->isVisible() || presented->isAncestorOf(control)) {
+        control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    window->m_focusUnderPresented = control;
+    window->focusFirstControl(presented);
+}
+
+void Window::focusFirstControl(Screen *presented)
+{
+    // The focus chain holds every widget of the window once; it is a ring.
+    for (QWidget *candidate = presented->nextInFocusChain(); candidate && candidate != presented;
+         candidate = candidate->nextInFocusChain()) {
+        if (presented->isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    presented->setFocus(Qt::OtherFocusReason);
 }
 
 bool Window::focusNextPrevChild(bool next)

@@ -31,8 +31,14 @@ public:
     // The screen the user sees: the presented one, else the top of the root's stack.
     Screen *topScreen() const;
 
+    // A presented screen takes the focus from the screen it covers, on its first control, and
+    // gives it back to that control when it goes.
     void showPresented(Screen *screen, bool animated);
     void hidePresented(Screen *screen, bool animated);
+    // Gives the focus back to the control that had it before an overlay (an alert, the busy
+    // overlay) took it. When a screen presented meanwhile covers the control, the presented
+    // screen's first control gets it instead, and the control once that screen goes.
+    static void giveFocusBack(QWidget *control);
 
     // The window as drawn on the desktop, at the size it is shown.
     QImage snapshot();
@@ -60,6 +66,9 @@ protected:
 private:
     // The widget that the desktop shows: the scaled view when there is one, else this.
     QWidget *shownWidget();
+    // The first control of the presented screen that Tab reaches gets the focus (by Tab's
+    // reason: a keyboard user sees the ring there); the screen itself when it has none.
+    void focusFirstControl(Screen *presented);
 
     QPointer<Screen> m_root;
     QPointer<Screen> m_presented;

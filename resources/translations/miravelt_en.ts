@@ -778,6 +778,10 @@ Weibo: %2</translation>
         <source>无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。</source>
         <translation>Cannot open the web page: no web browser was found to open it. Please install and set up a web browser, then try again.</translation>
     </message>
+    <message>
+        <source>无法打开网页：桌面上打开网页的程序出错了。请确认已设置默认浏览器，而且它能正常启动，再试一次。</source>
+        <translation>Cannot open the web page: the desktop's program for opening it reported an error. Please check that a default web browser is set and that it starts, then try again.</translation>
+    </message>
 </context>
 <context>
     <name>platform::ui::ImagePickerController</name>

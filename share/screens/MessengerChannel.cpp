@@ -66,8 +66,10 @@ void MessengerChannel::alertViewClickedButtonAtIndex(AlertView *, int index)
 {
     if (index != 1)
         return;
-    connect(MessengerShare::openStorePage(), &platform::ProgramLaunch::failed, this, [](const QString &reason) {
+    platform::ProgramLaunch *launch = MessengerShare::openStorePage();
+    connect(launch, &platform::ProgramLaunch::failed, this, [launch](const QString &reason) {
         platform::devLogWarning(QStringLiteral("微信的下载页面打不开：%1").arg(reason));
-        AlertView::showAlert(AlertView::defaultTitle(), platform::ui::webPageNotOpened());
+        AlertView::showAlert(AlertView::defaultTitle(),
+                             platform::ui::webPageNotOpened(platform::WebHandOver::failureOf(*launch)));
     });
 }

@@ -43,7 +43,7 @@ struct ShownNotices : VersionNoticePresenter
     {
         shown.append({title, message});
     }
-    void showLinkNotOpened() override { ++linksNotOpened; }
+    void showLinkNotOpened(platform::WebHandOver::Failure) override { ++linksNotOpened; }
 };
 } // namespace
 

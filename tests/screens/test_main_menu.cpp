@@ -170,25 +170,29 @@ private slots:
     }
 
     // With a desktop to hand it to, the review page goes to xdg-open; when no browser takes it
-    // (xdg-open ends with 3, or is not there at all) the menu says what is wrong and what to do.
+    // (xdg-open ends with 3, or is not there at all) the menu says what is wrong and what to do,
+    // and another thing when the program xdg-open handed it to failed (4).
     void ratingPageGoesToTheBrowser_data()
     {
         QTest::addColumn<QString>("xdgOpen");
-        QTest::addColumn<bool>("told");
-        QTest::newRow("a browser takes it") << "ok" << false;
-        QTest::newRow("no browser") << "fails" << true;
-        QTest::newRow("no xdg-open") << "missing" << true;
+        QTest::addColumn<QString>("told");
+        const QString noBrowser = QStringLiteral("无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。");
+        QTest::newRow("a browser takes it") << "ok" << QString();
+        QTest::newRow("no browser") << "fails" << noBrowser;
+        QTest::newRow("the browser fails") << "opener fails"
+                                           << QStringLiteral("无法打开网页：桌面上打开网页的程序出错了。请确认已设置默认浏览器，而且它能正常启动，再试一次。");
+        QTest::newRow("no xdg-open") << "missing" << noBrowser;
     }
     void ratingPageGoesToTheBrowser()
     {
         QFETCH(QString, xdgOpen);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         if (xdgOpen == "missing")
             qputenv("PATH", QFile::encodeName(desktop.bin())); // the machine's own xdg-open out of reach
         else
-            QVERIFY(desktop.installProgram(QStringLiteral("xdg-open"), xdgOpen == "fails" ? 3 : 0));
+            QVERIFY(desktop.installProgram(QStringLiteral("xdg-open"), xdgOpen == "fails" ? 3 : xdgOpen == "opener fails" ? 4 : 0));
         platform::UrlOpener::setHandsOverOffscreen(true);
         const auto restore = qScopeGuard([] { platform::UrlOpener::setHandsOverOffscreen(false); });
         menu()->rateBtn->click();
@@ -196,14 +200,13 @@ private slots:
         if (xdgOpen != "missing")
             QCOMPARE(desktop.handedArguments(QStringLiteral("xdg-open")),
                      QStringList{QUrl(m_server.baseUrl() + QStringLiteral("/store/miravelt")).toString(QUrl::FullyEncoded)});
-        if (!told) {
+        if (told.isEmpty()) {
             QTest::qWait(300); // xdg-open has ended; its end is heard within a poll
             QVERIFY(!platform::ui::AlertView::visibleAlert());
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(platform::ui::AlertView::visibleAlert(), 10000);
-        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(),
-                 QStringLiteral("无法打开网页：没有找到能打开网页的浏览器。请先安装并设置一个浏览器，再试一次。"));
+        QCOMPARE(platform::ui::AlertView::visibleAlert()->message(), told);
     }
 
     // The mail program gets the mail; what happens to it there is not known, and not claimed.

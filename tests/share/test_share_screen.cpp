@@ -692,6 +692,26 @@ private slots:
         QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"我的祝福.mp4"});
     }
 
+    // A keyboard user presses the QR code before the upload: once it has uploaded and the
+    // upload alert has gone, the keyboard is on the page's own first control, not on the share
+    // screen under it; when the page goes, it is back on the QR code's button.
+    void qrPageOpenedByKeyboardTakesTheFocus()
+    {
+        ShareViewController *share = openSaved(3, 1.0);
+        QWidget *qr = share->channelButton(ShareViewController::QrCode);
+        qr->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(qr, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QrCodeViewController *>(share->presentedScreen()), 30000);
+        QTRY_VERIFY(!share->alertViewWithProgressbar()->isShowing());
+        auto *page = qobject_cast<QrCodeViewController *>(share->presentedScreen());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused && page->isAncestorOf(focused), focused ? qPrintable(focused->objectName()) : "no focus");
+        QCOMPARE(focused->objectName(), QStringLiteral("backBtn"));
+        QTest::keyClick(focused, Qt::Key_Space);
+        QTRY_VERIFY(!share->presentedScreen());
+        QCOMPARE(QApplication::focusWidget(), qr);
+    }
+
     // The routes to other programs are worked out once, when the screen loads, without waiting:
     // with an xdg-mime and a kdeconnect-cli that each take 3 s to answer, the presses of SMS
     // and of the messenger never keep the main thread from its events, and neither asks a

@@ -283,8 +283,9 @@ private slots:
     }
 
     // A web page goes to xdg-open as one argument; it is opened when xdg-open ends with 0, and
-    // not when it ends with an error (3: no browser found), is not there, or the address is not
-    // a whole one. Without a desktop it is only recorded. Every whole address asked for is recorded.
+    // not when it ends with an error (3: no browser found; 4: the program it handed the page to
+    // failed), is not there, or the address is not a whole one. Without a desktop it is only
+    // recorded. Every whole address asked for is recorded.
     void webHandOver_data()
     {
         QTest::addColumn<QString>("xdgOpen");
@@ -292,10 +293,11 @@ private slots:
         QTest::addColumn<QString>("outcome");
         const QString page = QStringLiteral("https://example.com/新 页?q=$(id)&x='y'");
         QTest::newRow("a browser takes it") << "ok" << page << "opened";
-        QTest::newRow("no browser") << "fails" << page << "failed";
-        QTest::newRow("no xdg-open") << "missing" << page << "failed";
+        QTest::newRow("no browser") << "fails" << page << "failed: no browser";
+        QTest::newRow("the browser fails") << "opener fails" << page << "failed: opener failed";
+        QTest::newRow("no xdg-open") << "missing" << page << "failed: no browser";
         QTest::newRow("no desktop") << "no desktop" << page << "opened";
-        QTest::newRow("not a whole address") << "ok" << QStringLiteral("-x") << "failed";
+        QTest::newRow("not a whole address") << "ok" << QStringLiteral("-x") << "failed: no browser";
     }
     void webHandOver()
     {
@@ -305,20 +307,27 @@ private slots:
         if (xdgOpen == "missing")
             qputenv("PATH", QFile::encodeName(m_desktop.bin())); // the machine's own xdg-open out of reach
         else
-            QVERIFY(m_desktop.installProgram("xdg-open", xdgOpen == "fails" ? 3 : 0));
+            QVERIFY(m_desktop.installProgram("xdg-open", xdgOpen == "fails" ? 3 : xdgOpen == "opener fails" ? 4 : 0));
         if (xdgOpen == "no desktop")
             qputenv("MIRAVELT_NO_DESKTOP", "1");
         const auto restore = qScopeGuard([] { qunsetenv("MIRAVELT_NO_DESKTOP"); });
         platform::UrlOpener::forgetOpenedUrls();
         const QUrl url(address);
         LaunchOutcome seen;
-        seen.follow(platform::WebHandOver::open(url));
+        ProgramLaunch *launch = platform::WebHandOver::open(url);
+        seen.follow(launch);
+        QString failure;
+        QObject::connect(launch, &ProgramLaunch::failed, [&failure, launch] {
+            failure = platform::WebHandOver::failureOf(*launch) == platform::WebHandOver::Failure::OpenerFailed
+                          ? QStringLiteral("failed: opener failed")
+                          : QStringLiteral("failed: no browser");
+        });
         QCOMPARE(seen.reports, 0); // never from within the call
         QVERIFY(spinUntil([&] { return seen.reports > 0; }));
-        QVERIFY2(seen.outcome.startsWith(outcome), qPrintable(seen.outcome));
+        QCOMPARE(seen.outcome == "opened" ? seen.outcome : failure, outcome);
         const bool whole = !url.isRelative();
         QCOMPARE(platform::UrlOpener::openedUrls(), whole ? QList<QUrl>{url} : QList<QUrl>{});
-        if (whole && (xdgOpen == "ok" || xdgOpen == "fails"))
+        if (whole && (xdgOpen == "ok" || xdgOpen == "fails" || xdgOpen == "opener fails"))
             QCOMPARE(m_desktop.handedArguments("xdg-open"), QStringList{url.toString(QUrl::FullyEncoded)});
         else
             QVERIFY(!m_desktop.wasStarted("xdg-open"));

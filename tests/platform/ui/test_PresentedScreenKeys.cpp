@@ -75,16 +75,16 @@ private slots:
         QCOMPARE(pressedUnder, 1);
         QCOMPARE(under->presentedScreen(), page);
 
-        // Enter right away presses nothing under the page, and Tab goes round the page's buttons.
-        QTest::keyClick(native, Qt::Key_Return);
+        // The keyboard is on the page's first button, and Tab goes round the page's buttons.
+        QCOMPARE(focusedName(*window), QStringLiteral("pageBackBtn"));
         QStringList reached;
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(native, Qt::Key_Tab);
             reached << focusedName(*window);
         }
-        QCOMPARE(reached, (QStringList{QStringLiteral("pageBackBtn"), QStringLiteral("pageOtherBtn"), QStringLiteral("pageBackBtn")}));
+        QCOMPARE(reached, (QStringList{QStringLiteral("pageOtherBtn"), QStringLiteral("pageBackBtn"), QStringLiteral("pageOtherBtn")}));
         QTest::keyClick(native, Qt::Key_Backtab);
-        QCOMPARE(focusedName(*window), QStringLiteral("pageOtherBtn"));
+        QCOMPARE(focusedName(*window), QStringLiteral("pageBackBtn"));
         QTest::keyClick(native, Qt::Key_Space);
         QCOMPARE(pressedUnder, 1);
 
