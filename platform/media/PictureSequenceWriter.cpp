@@ -3,13 +3,12 @@
 #include "platform/media/AudioFeeder.h"
 #include "platform/media/Composition.h"
 #include "platform/media/MediaAsset.h"
-#include "platform/media/PixelBuffer.h"
+#include "platform/media/PicturesAhead.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <condition_variable>
-#include <cstring>
 
 #include <pthread.h>
 
@@ -17,75 +16,16 @@ namespace platform {
 
 namespace {
 
-// One picture in the encoder's format, made once and shown by every frame that needs it.
-class PictureConverter
-{
-public:
-    explicit PictureConverter(QSize size) : m_size(size) {}
-
-    // The picture stretched over the whole frame, as the frame writers do; null on failure.
-    AVFramePtr convert(const QImage &picture, QString *error)
-    {
-        const PixelBuffer buffer = PixelBuffer::fromImage(picture, m_size);
-        AVFramePtr frame = blank(error);
-        if (!frame)
-            return nullptr;
-        if (buffer.isNull()) {
-            fillBlack(frame.get());
-            return frame;
-        }
-        // Each chroma sample the mean of its four pixels, exactly rounded: the closest the
-        // movie's colours can come to the picture's (a picture is converted only once).
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_size.width(), m_size.height(), AV_PIX_FMT_RGB32,
-                                            m_size.width(), m_size.height(), AV_PIX_FMT_YUV420P,
-                                            SWS_AREA | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
-        if (!m_scaler) {
-            *error = QStringLiteral("no converter for the pictures");
-            return nullptr;
-        }
-        const uint8_t *source[1] = {buffer.image().constBits()};
-        const int stride[1] = {int(buffer.image().bytesPerLine())};
-        sws_scale(m_scaler.get(), source, stride, 0, m_size.height(), frame->data, frame->linesize);
-        return frame;
-    }
-
-private:
-    AVFramePtr blank(QString *error) const
-    {
-        AVFramePtr frame(av_frame_alloc());
-        if (frame) {
-            frame->format = AV_PIX_FMT_YUV420P;
-            frame->width = m_size.width();
-            frame->height = m_size.height();
-        }
-        if (!frame || av_frame_get_buffer(frame.get(), 0) < 0) {
-            *error = QStringLiteral("out of memory for a video frame");
-            return nullptr;
-        }
-        return frame;
-    }
-
-    static void fillBlack(AVFrame *frame)
-    {
-        for (int y = 0; y < frame->height; ++y)
-            std::memset(frame->data[0] + y * frame->linesize[0], 16, frame->width);
-        for (int plane = 1; plane < 3; ++plane)
-            for (int y = 0; y < frame->height / 2; ++y)
-                std::memset(frame->data[plane] + y * frame->linesize[plane], 128, frame->width / 2);
-    }
-
-    QSize m_size;
-    SwsContextPtr m_scaler;
-};
-
 // Keeps the pictures and the sound, encoded on two threads, within a short lead of each
 // other: the muxer holds a stream's packets until the other stream has reached their time,
-// so neither runs far ahead and nothing piles up.
+// so neither runs far ahead and nothing piles up (two seconds of the pictures are about
+// 100 kB). Two seconds let either go on at its own speed where the other is slower for a
+// while, as the pictures are while their encoder fills its look-ahead.
 class StreamPacing
 {
 public:
     enum Stream { Video = 0, Sound = 1 };
-    static constexpr double kLeadSeconds = 0.5;
+    static constexpr double kLeadSeconds = 2.0;
 
     explicit StreamPacing(const std::atomic<bool> &cancelled) : m_cancelled(cancelled) {}
 
@@ -224,6 +164,17 @@ bool PictureSequenceWriter::run(QString *error)
     }
     const int sampleRate = soundTrack.sampleRate;
 
+    // Whole frames until the sound is covered; the last one may reach past its end.
+    // Frame k (at k / frameRate) shows picture floor(k / frameRate / pictureDuration) % N.
+    const std::int64_t frameCount = av_rescale_rnd(duration.value, s.frameRate, duration.timescale, AV_ROUND_UP);
+    const std::int64_t framesPerPictureNum = std::int64_t(s.frameRate) * s.pictureDuration.value;
+    const std::int64_t pictureTimescale = s.pictureDuration.timescale;
+    auto pictureOfFrame = [=](std::int64_t k) {
+        return qsizetype(av_rescale_rnd(k, pictureTimescale, framesPerPictureNum, AV_ROUND_DOWN) % pictureCount);
+    };
+    // The first pictures are converted while the encoders are being set up.
+    PicturesAhead pictures(m_pictures, s.renderSize, frameCount, pictureOfFrame, m_picturesConverted);
+
     auto muxer = MediaMuxer::create(m_outputPath, s.quickTime ? "mov" : "mp4", error);
     if (!muxer)
         return false;
@@ -264,8 +215,6 @@ bool PictureSequenceWriter::run(QString *error)
         return muxer->write(packet, audioStream, audio->context()->time_base, &soundWriteError);
     };
 
-    // Whole frames until the sound is covered; the last one may reach past its end.
-    const std::int64_t frameCount = av_rescale_rnd(duration.value, s.frameRate, duration.timescale, AV_ROUND_UP);
     const std::int64_t totalSamples = duration.in(sampleRate);
     StreamPacing pacing(m_cancelled);
 
@@ -312,28 +261,16 @@ bool PictureSequenceWriter::run(QString *error)
         *error = videoWriteError.isEmpty() ? text : videoWriteError;
         return false;
     };
-    // Frame k (at k / frameRate) shows picture floor(k / frameRate / pictureDuration) % N.
-    const std::int64_t framesPerPictureNum = std::int64_t(s.frameRate) * s.pictureDuration.value;
-    PictureConverter converter(s.renderSize);
     AVFramePtr shown;
-    qsizetype shownSlot = -1;
     for (std::int64_t k = 0; k < frameCount && !soundFailed.load(); ++k) {
         if (m_cancelled.load())
             return failed(QStringLiteral("the movie was cancelled"));
-        const std::int64_t picture = av_rescale_rnd(k, s.pictureDuration.timescale, framesPerPictureNum, AV_ROUND_DOWN);
-        const qsizetype slot = qsizetype(picture % pictureCount);
-        if (slot != shownSlot) {
-            const QImage image = m_pictures->at(slot);
-            // A picture that is missing leaves the one before it on screen.
-            if (!image.isNull() || !shown) {
-                QString convertError;
-                AVFramePtr converted = converter.convert(image, &convertError);
-                if (!converted)
-                    return failed(convertError);
-                shown = std::move(converted);
-                m_picturesConverted.fetch_add(1);
-            }
-            shownSlot = slot;
+        if (k == 0 || pictureOfFrame(k) != pictureOfFrame(k - 1)) {
+            PicturesAhead::Change change;
+            if (!pictures.next(change) || change.frame != k || !change.error.isEmpty())
+                return failed(change.error.isEmpty() ? QStringLiteral("the pictures were not converted") : change.error);
+            if (change.picture)
+                shown = std::move(change.picture);
         }
         const double seconds = double(k + 1) / s.frameRate;
         pacing.waitToReach(StreamPacing::Video, seconds);

@@ -31,8 +31,8 @@ struct PictureSequenceSettings
 // i x pictureDuration, frame after frame at the frame rate, with the sound of a file under
 // it as its only sound, both cut to the sound's length.
 //
-// Each picture is converted to the encoder's format once, and its frames are handed to the
-// encoder as references to that one conversion; the sound is encoded beside the pictures
+// Each picture is converted to the encoder's format once (on a thread of its own, a picture
+// or two ahead), and its frames are handed to the encoder as references to that one conversion; the sound is encoded beside the pictures
 // and interleaved with them as it goes, so nothing of the movie is held in memory but the
 // picture on screen and what the encoder itself keeps.
 //

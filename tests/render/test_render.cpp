@@ -187,6 +187,29 @@ private slots:
         verifyFrames(decoded, pictures);
     }
 
+    // A picture that is missing from the list leaves the one before it on screen in the fast
+    // render; a missing first picture shows black.
+    void fastVideoPassesOverMissingPictures()
+    {
+        QVERIFY(testmedia::writeCafVoice(HomePaths::voiceFile(), 0.8));
+        const QList<QImage> distinct = testmedia::distinctPictures(2);
+        QImage black(320, 480, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        const ExportResult result =
+            render({QImage(), distinct[0], QImage(), distinct[1]}, QStringLiteral("GAPS.mp4"), RenderPace::Fast);
+        QVERIFY(result.savedToAlbum());
+        const QList<QImage> decoded = testmedia::decodeFrames(result.exportPath);
+        QCOMPARE(decoded.size(), 24);
+        const QList<QImage> candidates = {black, distinct[0], distinct[1]};
+        const int expected[] = {0, 1, 1, 2}; // by picture time (6 frames each)
+        for (int k = 0; k < decoded.size(); ++k) {
+            double difference = 0;
+            const int shown = testmedia::closestPicture(decoded.at(k), candidates, &difference);
+            QVERIFY2(shown == expected[k / 6] && difference < 8.0,
+                     qPrintable(QStringLiteral("frame %1 shows %2 (difference %3)").arg(k).arg(shown).arg(difference)));
+        }
+    }
+
     // Leaving while the fast render runs stops it: nothing more is reported, and neither a
     // half-written video nor an album copy stays behind.
     void leavingStopsTheFastRender()
