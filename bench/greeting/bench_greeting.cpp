@@ -443,8 +443,8 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "wrong: %s\n", qPrintable(problem));
                 }
                 std::printf("bench_greeting: WRONG OUTPUT, no peak\n");
-                if (!keep.isEmpty())
-                    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep});
+                if (!keep.isEmpty() && QDir().mkpath(keep))
+                    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep + QLatin1Char('/') + greeting.name});
                 return 1;
             }
             std::printf("  %-36s %8s %10s %10s %8s %8s\n", "stage", "seconds", "peak MiB", "end MiB", "anon", "file");
@@ -455,7 +455,7 @@ int main(int argc, char **argv)
             }
             std::printf("  peak %.1f MiB, main menu %.1f MiB\n", result.peak, result.mainMenu);
             std::fflush(stdout);
-            if (!keep.isEmpty() && r == runs - 1)
+            if (!keep.isEmpty() && r == runs - 1 && QDir().mkpath(keep))
                 QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), work, keep + QLatin1Char('/') + greeting.name});
             QDir(work).removeRecursively();
             QDir(uploads).removeRecursively();
