@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <utility>
+
 VoiceAndMusic::VoiceAndMusic(QString voicePath, QObject *parent) : QObject(parent), m_voicePath(std::move(voicePath))
 {
 }
@@ -19,6 +21,8 @@ VoiceAndMusic::~VoiceAndMusic() { abandonRecording(); }
 void VoiceAndMusic::initAudioSession() { nSecondTime = kCountdownStart; }
 
 bool VoiceAndMusic::isRecording() const { return m_recorder && m_recorder->isRecording(); }
+
+bool VoiceAndMusic::isSavingVoice() const { return m_recorder && m_recorder->isFinishing(); }
 
 bool VoiceAndMusic::hasVoice() const { return platform::soundFileDuration(m_voicePath).value_or(0.0) > 0.0; }
 
@@ -46,8 +50,18 @@ void VoiceAndMusic::startRecord()
         connect(m_recorder.get(), &platform::AudioRecorder::failed, this,
                 [this](platform::RecordingFailure reason, const QString &why) {
                     platform::devLog(QStringLiteral("ERROR : ") + why);
+                    m_playWhenReady = false;
                     endFailedRecording(reason);
+                    emit voiceReady();
                 });
+        connect(m_recorder.get(), &platform::AudioRecorder::finishedRecording, this, [this](bool successfully) {
+            if (!successfully)
+                return; // failed says why next
+            keepOrDropVoice();
+            if (std::exchange(m_playWhenReady, false))
+                playRecordAudio(m_voicePath);
+            emit voiceReady();
+        });
         if (!m_recorder->prepareToRecord())
             platform::devLog(QStringLiteral("Failed"));
         m_recorder->setMeteringEnabled(true);
@@ -85,7 +99,14 @@ void VoiceAndMusic::stopRecord()
     }
     setLevel(0.0f);
     emit recordingChanged(false);
+    // A recording that ran ends with its file complete (finishedRecording); nothing else is
+    // on its way.
+    if (!isSavingVoice())
+        keepOrDropVoice();
+}
 
+void VoiceAndMusic::keepOrDropVoice()
+{
     platform::devLog(QStringLiteral("soundUrl = ") + QUrl::fromLocalFile(m_voicePath).toString());
     const double duration = platform::soundFileDuration(m_voicePath).value_or(0.0);
     if (duration <= kShortestKept) {
@@ -124,12 +145,12 @@ void VoiceAndMusic::abandonRecording()
     drop(m_timer);
     if (!wasRecording)
         return;
-    m_recorder->stop();
+    // Deleted after the recorder's last write to it.
+    m_recorder->deleteRecording();
     m_recorder.reset();
     nSecondTime = kCountdownStart;
     setLevel(0.0f);
-    platform::devLog(QStringLiteral("recording abandoned"));
-    deleteRecordAudio();
+    platform::devLog(QStringLiteral("recording abandoned: ") + m_voicePath);
     emit recordingChanged(false);
 }
 
@@ -161,6 +182,10 @@ void VoiceAndMusic::soundAction()
 {
     stopMusic();
     audioPath = m_voicePath;
+    if (isSavingVoice()) {
+        m_playWhenReady = true;
+        return;
+    }
     playRecordAudio(audioPath);
 }
 
@@ -207,6 +232,7 @@ void VoiceAndMusic::stopMusic()
 
 void VoiceAndMusic::stopVoicePlayback()
 {
+    m_playWhenReady = false;
     if (m_recordAudioPlayer)
         m_recordAudioPlayer->stop();
 }

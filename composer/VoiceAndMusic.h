@@ -46,8 +46,8 @@ public:
     // overwritten, the countdown and the level refresh start with a tick at once. A recorder
     // that cannot start (or whose input fails later) ends it as recorderFailed says.
     void startRecord();
-    // Stops the recording and both timers; a file of 3.0 s or less (or none) is deleted and
-    // recordingTooShort sent.
+    // Stops the recording and both timers. Once the recorder has completed the file (voiceReady),
+    // a file of 3.0 s or less (or none) is deleted and recordingTooShort sent.
     void stopRecord();
     // One countdown tick: the title shows the seconds left; at 0 the recording stops by itself.
     void updateTimeNumber();
@@ -58,7 +58,7 @@ public:
     void abandonRecording();
 
     void deleteRecordAudio();
-    // The music stopped, the voice played in an endless loop.
+    // The music stopped, the voice played in an endless loop (once its file is complete).
     void soundAction();
     void playRecordAudio(const QString &path);
     void playBackgroundMusic(const QString &path);
@@ -68,6 +68,8 @@ public:
     void stopVoicePlayback();
 
     bool isRecording() const;
+    // Stopped, with the voice file not yet complete: voiceReady follows.
+    bool isSavingVoice() const;
     // The voice file holds sound: what the next step needs.
     bool hasVoice() const;
     int nSecondTime = kCountdownStart;
@@ -94,10 +96,14 @@ signals:
     // are gone, the countdown shows its idle title again, and the voice file is left only
     // when what was recorded before the failure is long enough to keep.
     void recorderFailed(platform::RecordingFailure reason);
+    // The recording that ended is complete in the voice file (or deleted, by the rules above).
+    void voiceReady();
 
 private:
     void setLevel(float level);
     void endFailedRecording(platform::RecordingFailure reason);
+    // The length rule, on a complete voice file.
+    void keepOrDropVoice();
     static void drop(QPointer<platform::Timer> &timer);
 
     QString m_voicePath;
@@ -107,4 +113,5 @@ private:
     QPointer<platform::Timer> m_recordTimer;
     QPointer<platform::Timer> m_timer;
     float m_level = 0.0f;
+    bool m_playWhenReady = false;
 };

@@ -27,6 +27,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr double kDesignHeight = 480.0; // the layout's page, a short phone's screen
@@ -168,6 +170,10 @@ void DIYViewController::loadView()
     });
     connect(m_voice.get(), &VoiceAndMusic::recorderFailed, this, [](platform::RecordingFailure reason) {
         platform::ui::AlertView::showAlert(platform::ui::AlertView::defaultTitle(), recorderFailureText(reason));
+    });
+    connect(m_voice.get(), &VoiceAndMusic::voiceReady, this, [this] {
+        if (std::exchange(m_nextStepWhenVoiceReady, false))
+            nextStepAction(nextBtn);
     });
 }
 
@@ -593,6 +599,11 @@ void DIYViewController::nextStepAction(QObject *)
     // A recording still running ends here, under the same length rule as a stop.
     if (m_voice->isRecording())
         stopRecord(nullptr);
+    // The next step reads the voice file: it goes on once the recorder has completed it.
+    if (m_voice->isSavingVoice()) {
+        m_nextStepWhenVoiceReady = true;
+        return;
+    }
     m_voice->stopMusic();
     m_voice->stopVoicePlayback();
     InterfaceSounds::playPageSwitch(m_services.sounds);

@@ -160,4 +160,5 @@ private:
     int m_tapCount = 0;
     platform::PictureMemory m_finalPictureMemory;
     bool m_headLayerHoldsFrame = false; // see showComposedHeadLayer
+    bool m_nextStepWhenVoiceReady = false; // next tapped while the voice file was being completed
 };

@@ -3,10 +3,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainQueue.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -50,167 +46,131 @@ AudioRecorder::AudioRecorder(QString path, int channels, std::unique_ptr<AudioIn
 AudioRecorder::~AudioRecorder()
 {
     *m_owner = nullptr;
-    if (m_recording) {
-        m_session->end();
-        takeWaiting();
-        m_input->stop();
-    }
-    closeFile();
+    // What was recorded is kept: the writer finishes the file on its own.
+    if (m_recording || m_prepared)
+        finish(VoiceFileWriter::Ending::Left);
 }
 
 bool AudioRecorder::prepareToRecord()
 {
     if (m_recording)
         return true;
-    closeFile();
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    SF_INFO info{};
-    info.samplerate = kEngineSampleRate;
-    info.channels = m_channels;
-    info.format = SF_FORMAT_CAF | SF_FORMAT_PCM_16;
-    m_file.reset(sf_open(QFile::encodeName(m_path).constData(), SFM_WRITE, &info));
-    if (!m_file) {
-        devLogWarning(QStringLiteral("audio recorder: cannot write %1: %2").arg(m_path, QString::fromUtf8(sf_strerror(nullptr))));
-        return false;
-    }
-    m_framesWritten = 0;
+    if (m_prepared)
+        m_writer->finish(VoiceFileWriter::Ending::Left, 0, nullptr);
+    ++m_take;
+    m_writer = std::make_unique<VoiceFileWriter>(m_path, m_channels, m_metering, failureHop());
+    m_writer->open();
+    m_prepared = true;
     return true;
+}
+
+// Failures come from the input's or the writer's thread; they end the recording they belong to
+// on the main thread. The owner pointer is read and cleared on the main thread only.
+VoiceFileWriter::Failed AudioRecorder::failureHop() const
+{
+    return [owner = m_owner, take = m_take](RecordingFailure reason, QString why) {
+        MainQueue::async([owner, take, reason, why] {
+            AudioRecorder *self = *owner;
+            if (!self || !self->m_recording || self->m_take != take)
+                return;
+            devLogWarning(QStringLiteral("audio recorder: %1").arg(why));
+            self->finish(VoiceFileWriter::Ending::Failed, reason, why);
+        });
+    };
 }
 
 bool AudioRecorder::record()
 {
     if (m_recording)
         return true;
-    if (!m_file && !prepareToRecord())
-        return false;
-    // The samples hop to the main thread; a recorder gone by then takes nothing. The
-    // owner pointer is read and cleared on the main thread only.
-    auto owner = m_owner;
-    m_session = std::make_shared<AudioInputSession>(
-        [owner] {
-            MainQueue::async([owner] {
-                if (*owner)
-                    (*owner)->takeWaiting();
-            });
-        },
-        [owner](RecordingFailure reason, QString why) {
-            MainQueue::async([owner, reason, why] {
-                AudioRecorder *self = *owner;
-                if (!self || !self->m_recording)
-                    return;
-                devLogWarning(QStringLiteral("audio recorder: %1").arg(why));
-                self->finish(false);
-                emit self->failed(reason, why);
-            });
-        });
+    if (!m_prepared)
+        prepareToRecord();
+    m_prepared = false;
+    m_session = m_writer->session(failureHop());
     m_recording = true;
+    m_finishing = false;
     m_clock.start();
-    m_meteredFrames = 0;
-    m_sumOfSquares.fill(0.0);
-    m_peak.fill(0);
     m_input->start(m_session);
     return true;
 }
 
-void AudioRecorder::stop() { finish(true); }
+void AudioRecorder::stop()
+{
+    if (m_recording || m_prepared)
+        finish(VoiceFileWriter::Ending::Stopped);
+}
 
-void AudioRecorder::finish(bool successfully)
+void AudioRecorder::deleteRecording()
+{
+    if (m_recording)
+        stop();
+    if (m_writer)
+        m_writer->remove();
+}
+
+void AudioRecorder::finish(VoiceFileWriter::Ending ending, RecordingFailure reason, const QString &why)
 {
     if (!m_recording) {
-        closeFile();
+        // Prepared only: the empty file is closed, and nobody is told.
+        m_prepared = false;
+        m_writer->finish(VoiceFileWriter::Ending::Left, 0, nullptr);
         return;
     }
     m_recording = false;
-    m_session->end();
-    takeWaiting();
+    m_session->end(); // no chunk after this one is taken, so no stop is lost to a chunk in flight
     m_session.reset();
-    if (successfully)
-        padToTheClock();
     m_input->stop();
-    closeFile();
-    // A recorder that could not start leaves no file without a sound in it.
-    if (!successfully && m_framesWritten == 0)
-        QFile::remove(m_path);
-    emit finishedRecording(successfully);
-}
-
-void AudioRecorder::closeFile() { m_file.reset(); }
-
-double AudioRecorder::currentTime() const { return double(m_framesWritten) / kEngineSampleRate; }
-
-void AudioRecorder::takeWaiting()
-{
-    if (!m_session)
+    if (ending == VoiceFileWriter::Ending::Left) {
+        m_writer->finish(ending, 0, nullptr);
         return;
-    for (const QByteArray &pcm : m_session->takeChunks())
-        take(pcm);
+    }
+    m_finishing = true;
+    const bool successfully = ending == VoiceFileWriter::Ending::Stopped;
+    const bool failure = ending == VoiceFileWriter::Ending::Failed && !why.isEmpty();
+    m_writer->finish(ending, framesOnTheClock(), [owner = m_owner, take = m_take, successfully, failure, reason, why] {
+        MainQueue::async([owner, take, successfully, failure, reason, why] {
+            // A take that a newer one has overwritten by now is not told of.
+            AudioRecorder *self = *owner;
+            if (!self || self->m_take != take)
+                return;
+            self->m_finishing = false;
+            emit self->finishedRecording(successfully);
+            if (failure)
+                emit self->failed(reason, why);
+        });
+    });
 }
 
+double AudioRecorder::currentTime() const
+{
+    return m_writer ? double(m_writer->framesWritten()) / kEngineSampleRate : 0.0;
+}
+
+// The recording is as long as the time between record and stop, like a recorder on the
+// sound card's clock.
 std::int64_t AudioRecorder::framesOnTheClock() const
 {
     return m_clock.isValid() ? m_clock.nsecsElapsed() * kEngineSampleRate / 1000000000 : 0;
 }
 
-// The recording is as long as the time between record and stop, like a recorder on the
-// sound card's clock. A desktop input hands over its last few hundred milliseconds only
-// after the stop (and they are gone with it): they become silence rather than a shorter
-// file. A real outage, longer than that, is left as it is.
-void AudioRecorder::padToTheClock()
+void AudioRecorder::setMeteringEnabled(bool enabled)
 {
-    constexpr std::int64_t kMostPadding = kEngineSampleRate / 2;
-    const std::int64_t missing = framesOnTheClock() - m_framesWritten;
-    if (!m_file || m_framesWritten == 0 || missing <= 0 || missing > kMostPadding)
-        return;
-    const QByteArray silence(qsizetype(missing * kEngineChannels * sizeof(std::int16_t)), '\0');
-    const bool metering = m_metering;
-    m_metering = false;
-    take(silence);
-    m_metering = metering;
-}
-
-void AudioRecorder::take(const QByteArray &pcm)
-{
-    if (!m_file)
-        return;
-    // Every frame the input hands over is the recording's: an input starts with what it hears
-    // from the start, and a frame left out or cut here would be a click in the voice.
-    const auto *samples = reinterpret_cast<const std::int16_t *>(pcm.constData());
-    const std::int64_t frames = pcm.size() / qsizetype(kEngineChannels * sizeof(std::int16_t));
-    if (frames <= 0)
-        return;
-    if (m_channels == kEngineChannels) {
-        sf_writef_short(m_file.get(), samples, frames);
-    } else {
-        std::vector<std::int16_t> mono(static_cast<size_t>(frames));
-        for (std::int64_t i = 0; i < frames; ++i)
-            mono[size_t(i)] = std::int16_t((int(samples[2 * i]) + int(samples[2 * i + 1])) / 2);
-        sf_writef_short(m_file.get(), mono.data(), frames);
-    }
-    m_framesWritten += frames;
-
-    if (!m_metering)
-        return;
-    for (std::int64_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            const int v = samples[2 * i + c];
-            m_sumOfSquares[size_t(c)] += double(v) * v;
-            m_peak[size_t(c)] = std::max(m_peak[size_t(c)], std::abs(v));
-        }
-    }
-    m_meteredFrames += frames;
+    m_metering = enabled;
+    if (m_writer)
+        m_writer->setMetering(enabled);
 }
 
 void AudioRecorder::updateMeters()
 {
-    if (m_meteredFrames == 0)
+    if (!m_writer)
+        return;
+    const MeterSums sums = m_writer->takeMeterSums();
+    if (sums.frames == 0)
         return; // nothing new: the last reading stands
     for (size_t c = 0; c < 2; ++c) {
-        m_average[c] = powerFromMeanSquare(m_sumOfSquares[c] / double(m_meteredFrames) / (32768.0 * 32768.0));
-        m_peakPower[c] = powerFromMeanSquare(double(m_peak[c]) * m_peak[c] / (32768.0 * 32768.0));
+        m_average[c] = powerFromMeanSquare(sums.sumOfSquares[c] / double(sums.frames) / (32768.0 * 32768.0));
+        m_peakPower[c] = powerFromMeanSquare(double(sums.peak[c]) * sums.peak[c] / (32768.0 * 32768.0));
     }
-    m_sumOfSquares.fill(0.0);
-    m_peak.fill(0);
-    m_meteredFrames = 0;
 }
 
 float AudioRecorder::averagePowerForChannel(int channel) const

@@ -62,7 +62,7 @@ private slots:
         c->startRecord(nullptr);
         QVERIFY(c->voice().isRecording());
         QTimer::singleShot(5000, Qt::PreciseTimer, c->recordBtn, &QAbstractButton::click);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording() && !c->voice().isSavingVoice(), 15000);
         speaker.kill();
         speaker.waitForFinished(5000);
         QVERIFY(c->voice().bgPlayer()->isPlaying()); // the music played all along

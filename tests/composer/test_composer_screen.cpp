@@ -284,7 +284,7 @@ private slots:
         QVERIFY(c->voice().isRecording());
         QVERIFY(c->recordBtn->isSelected());
         QTimer::singleShot(milliseconds, Qt::PreciseTimer, c->recordBtn, &QAbstractButton::click);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording(), milliseconds + 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->voice().isRecording() && !c->voice().isSavingVoice(), milliseconds + 10000);
         QVERIFY(!c->voice().recordTimer() && !c->voice().levelTimer());
         QCOMPARE(c->waveView->barLength(), 0.0);
         QCOMPARE(QFileInfo::exists(HomePaths::voiceFile()), kept);
@@ -298,6 +298,33 @@ private slots:
             QCOMPARE(take.channels, 2);
             QVERIFY2(std::abs(take.duration() - 5.0) <= 0.3, qPrintable(QString::number(take.duration())));
         }
+    }
+
+    // Next while recording ends the recording and goes on once its file is complete: the
+    // share screen gets the whole voice.
+    void nextWhileRecordingTakesTheWholeVoice()
+    {
+        QTemporaryDir dir;
+        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
+        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 20), 2, 44100, SF_FORMAT_WAV));
+        ComposerFixture f;
+        platform::Settings::instance().setValue("microphone", microphone);
+        DIYViewController *c = f.composer;
+        c->recordTabAction(nullptr);
+        c->recordBtn->click();
+        QTRY_VERIFY_WITH_TIMEOUT(c->voice().recorder()->currentTime() > 3.5, 15000);
+        c->nextBtn->click();
+        QVERIFY(!c->voice().isRecording());
+        QVERIFY(c->voice().isSavingVoice()); // the file is closed on the writer's thread meanwhile
+        QCOMPARE(f.topScreen(), c);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ShareViewController *>(f.topScreen()), 10000);
+        QVERIFY(!AlertView::visibleAlert());
+        const signal::Recording take = signal::read(HomePaths::voiceFile());
+        QVERIFY2(take.duration() > 3.5, qPrintable(QString::number(take.duration())));
+        QVERIFY(signal::shareOfPower(take, 1250) > 0.3);
+        auto *share = qobject_cast<ShareViewController *>(f.topScreen());
+        QTRY_VERIFY_WITH_TIMEOUT(share->renderResult(), 60000);
+        QVERIFY2(share->renderResult()->savedToAlbum(), qPrintable(share->renderResult()->error));
     }
 
     // The countdown reads 29" at once and 00" last, and the 30th tick ends the recording
@@ -592,7 +619,7 @@ private slots:
         QVERIFY(!c || !c->voice().isRecording());
         QTRY_VERIFY(!c);
         QTRY_VERIFY(!countdown && !level);
-        QVERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
+        QTRY_VERIFY(!QFileInfo::exists(HomePaths::voiceFile()));
         QVERIFY(f.greeting.headPictures->isEmpty()); // the composer's lists went with it
         QVERIFY(!AlertView::visibleAlert());
     }

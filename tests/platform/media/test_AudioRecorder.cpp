@@ -1,6 +1,7 @@
 // Recording linear PCM into CAF with the level meter, from a sound file heard as a
 // microphone (the same recorder runs on the desktop's microphone in test_Room).
 #include "support/QuickExitTestMain.h"
+#include "support/ThreadIo.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/SoundFileInput.h"
 #include "support_signal.h"
@@ -28,9 +29,10 @@ std::unique_ptr<AudioRecorder> recorderOn(const QString &target, const QString &
     return recorder;
 }
 
-// Records for `milliseconds` of a timer started with the recording.
+// Records for `milliseconds` of a timer started with the recording, until the file is complete.
 void recordFor(AudioRecorder &recorder, int milliseconds)
 {
+    QSignalSpy finished(&recorder, &AudioRecorder::finishedRecording);
     QVERIFY(recorder.prepareToRecord());
     QVERIFY(recorder.record());
     QVERIFY(recorder.isRecording());
@@ -39,7 +41,8 @@ void recordFor(AudioRecorder &recorder, int milliseconds)
     stop.setTimerType(Qt::PreciseTimer);
     QObject::connect(&stop, &QTimer::timeout, &recorder, [&recorder] { recorder.stop(); });
     stop.start(milliseconds);
-    QTRY_VERIFY_WITH_TIMEOUT(!recorder.isRecording(), milliseconds + 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, milliseconds + 10000);
+    QVERIFY(!recorder.isRecording() && !recorder.isFinishing());
 }
 } // namespace
 
@@ -86,7 +89,7 @@ private slots:
         recordFor(*recorder, 1500);
         QCOMPARE(finished.size(), 1);
 
-        // The file is closed and whole at once: CAF, 16-bit PCM, 44.1 kHz, two channels.
+        // The file is closed and whole when it is said to be: CAF, 16-bit PCM, 44.1 kHz, two channels.
         const signal::Recording take = signal::read(target);
         QCOMPARE(take.format, SF_FORMAT_CAF | SF_FORMAT_PCM_16);
         QCOMPARE(take.sampleRate, 44100);
@@ -99,6 +102,25 @@ private slots:
         recordFor(*recorder, 500);
         const double second = signal::read(target).duration();
         QVERIFY2(second < 1.0 && second > 0.2, qPrintable(QString::number(second)));
+    }
+
+    // The file is written off the main thread, which draws the screen: from record to the
+    // complete file it writes next to nothing of its own (the file takes 176 KB a second).
+    void theMainThreadWritesNoneOfTheFile()
+    {
+        const QString target = file(QStringLiteral("off-main.caf"));
+        auto recorder = recorderOn(target, microphone(0.5, 700));
+        QVERIFY(recorder);
+        const ThreadIo before = ThreadIo::mainThread();
+        if (!before.known())
+            QSKIP("the kernel does not count what a thread writes");
+        recordFor(*recorder, 1500);
+        const qint64 written = ThreadIo::mainThread().written - before.written;
+        const double seconds = signal::read(target).duration();
+        const QByteArray facts = QStringLiteral("main thread wrote %1 bytes; the file holds %2 s").arg(written).arg(seconds).toUtf8();
+        qInfo("%s", facts.constData());
+        QVERIFY2(seconds > 1.4, facts.constData());
+        QVERIFY2(written < 16 * 1024, facts.constData());
     }
 
     void monoRecordingMixesTheInput()
@@ -152,10 +174,9 @@ private slots:
         QVERIFY(recorder->record());
         QTRY_VERIFY(recorder->currentTime() > 0.3);
         recorder.reset();
-        QTest::qWait(200); // chunks still on their way find no recorder
-        const signal::Recording take = signal::read(target);
-        QCOMPARE(take.channels, 2);
-        QVERIFY(take.duration() > 0.3);
+        // The writer closes the file on its own; chunks still on their way find no recorder.
+        QTRY_VERIFY(signal::read(target).duration() > 0.3);
+        QCOMPARE(signal::read(target).channels, 2);
     }
 
     void aMissingMicrophoneFileStopsTheRecording()

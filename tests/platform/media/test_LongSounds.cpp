@@ -143,7 +143,9 @@ private slots:
         QSignalSpy failed(recorder.get(), &AudioRecorder::failed);
         QVERIFY(recorder->record());
         const double growth = growthWhile([&] { return recorder->currentTime() > 1.5; }, 10000);
+        QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         recorder->stop();
+        QVERIFY(finished.wait(10000));
         qInfo("resident memory grew %.1f MiB while it recorded", growth);
         QVERIFY(failed.isEmpty());
         QVERIFY2(growth < 48, qPrintable(QString::number(growth)));

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(r->record());
         QTRY_VERIFY_WITH_TIMEOUT(r->currentTime() > 0.5, 10000);
         r->stop();
-        QCOMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(failed.isEmpty());
         QVERIFY(signal::read(target()).duration() > 0.5);

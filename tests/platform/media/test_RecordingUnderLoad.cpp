@@ -48,12 +48,13 @@ private slots:
         QElapsedTimer recorded;
         qint64 recordedMs = 0;
         recorded.start();
+        QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         QVERIFY(recorder->record());
         QTimer::singleShot(30000, Qt::PreciseTimer, recorder.get(), [&] {
             recordedMs = recorded.elapsed();
             recorder->stop();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder->isRecording(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
 
         const signal::Recording take = signal::read(target);
         QCOMPARE(take.sampleRate, 44100);

@@ -75,8 +75,9 @@ private slots:
         });
         meter.start(1000 / 30);
         // Precise: a coarse timer may fire 5 % early.
+        QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         QTimer::singleShot(5000, Qt::PreciseTimer, recorder.get(), [&] { recorder->stop(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder->isRecording(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         meter.stop();
         speaker.kill();
         speaker.waitForFinished(5000);
@@ -121,7 +122,9 @@ private slots:
         }
         QVERIFY(recorder->record());
         QTRY_VERIFY_WITH_TIMEOUT(recorder->currentTime() > 0.2, 10000);
+        QSignalSpy finished(recorder.get(), &AudioRecorder::finishedRecording);
         recorder->stop();
+        QVERIFY(finished.wait(10000));
         QVERIFY(signal::read(target).duration() > 0.2);
     }
 };
