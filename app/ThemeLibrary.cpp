@@ -174,7 +174,8 @@ void ThemeLibrary::OnHTTPFileComplete(HTTPFileManager *, platform::HTTPRequest *
     QPointer<ThemeLibrary> self(this);
     QThreadPool::globalInstance()->start([self, path, root, tagid] {
         const ThemeArchive::Result result = ThemeArchive::unpack(path, root);
-        platform::MainQueue::async(self, [self, result, tagid] {
+        // The guard is read on the main thread only: the library may go meanwhile.
+        platform::MainQueue::async([self, result, tagid] {
             if (self)
                 self->archiveUnpacked(result, tagid);
         });

@@ -158,7 +158,8 @@ void PicFrameViewController::selectedFrameIndexAction(const platform::Notificati
     const double pixelsPerPoint = framePixelsPerPoint();
     QThreadPool::globalInstance()->start([self, files, still, pixelsPerPoint] {
         LoadedFrame loaded = loadFramePictures(files, still, pixelsPerPoint);
-        platform::MainQueue::async(self, [self, loaded = std::move(loaded)] {
+        // The guard is read on the main thread only: the picker may go meanwhile.
+        platform::MainQueue::async([self, loaded = std::move(loaded)] {
             if (self)
                 self->framePicturesLoaded(loaded);
         });
