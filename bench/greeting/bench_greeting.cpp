@@ -9,8 +9,10 @@
 // the final pictures take the frame view's size) and the same demo without the accessory
 // (the final pictures at the video's 320 x 480, the larger composition).
 //
-//   bench_greeting [--runs N] [--only with-accessory|without-accessory] [--keep DIR] [--smaps DIR]
+//   bench_greeting [--runs N] [--only with-accessory|without-accessory] [--device phone|phone5|pad]
+//                  [--keep DIR] [--smaps DIR]
 //
+// --device makes the greetings on that device (the program's own default otherwise).
 // --smaps DIR saves the program's /proc/PID/smaps as each stage ends (DIR/NN-stage.smaps), to
 // see where the memory lies: libraries, heap arenas, picture blocks.
 //
@@ -148,7 +150,8 @@ struct Setting
 {
     QString program, camera, room, bin;
     QString serverUrl, uploads;
-    QString smaps; // where to save the memory maps at each stage's end, when asked
+    QString smaps;  // where to save the memory maps at each stage's end, when asked
+    QString device; // the program's --device, when asked
 };
 
 // ffprobe's view of a file.
@@ -256,6 +259,8 @@ RunResult runOnce(const Setting &setting, const Greeting &greeting, const QStrin
                           album, QStringLiteral("--screenshots"), shots, QStringLiteral("--render-pace"), QStringLiteral("fast"),
                           QStringLiteral("--camera"), setting.camera, QStringLiteral("--script"), greeting.script,
                           QStringLiteral("--verbose")});
+    if (!setting.device.isEmpty())
+        program.setArguments(program.arguments() << QStringLiteral("--device") << setting.device);
 
     int stage = 0;
     bool highWaterReset = false;
@@ -353,8 +358,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 3;
-    QString keep, smaps, only;
-    const QString usage = QStringLiteral("usage: bench_greeting [--runs N] [--only with-accessory|without-accessory] [--keep DIR] [--smaps DIR]");
+    QString keep, smaps, only, device;
+    const QString usage = QStringLiteral("usage: bench_greeting [--runs N] [--only with-accessory|without-accessory] "
+                                         "[--device phone|phone5|pad] [--keep DIR] [--smaps DIR]");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
@@ -363,12 +369,16 @@ int main(int argc, char **argv)
             only = args[++i];
         else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
             keep = args[++i];
+        else if (args[i] == QLatin1String("--device") && i + 1 < args.size())
+            device = args[++i];
         else if (args[i] == QLatin1String("--smaps") && i + 1 < args.size())
             smaps = args[++i];
         else
             fail(usage);
     }
     if (!only.isEmpty() && only != QLatin1String("with-accessory") && only != QLatin1String("without-accessory"))
+        fail(usage);
+    if (!device.isEmpty() && !QStringList{QStringLiteral("phone"), QStringLiteral("phone5"), QStringLiteral("pad")}.contains(device))
         fail(usage);
     if (!smaps.isEmpty() && !QDir().mkpath(smaps))
         fail(QStringLiteral("cannot make ") + smaps);
@@ -416,7 +426,8 @@ int main(int argc, char **argv)
                           desktop.bin(),
                           server.baseUrl(),
                           uploads,
-                          smaps};
+                          smaps,
+                          device};
     const QString demo = QStringLiteral(MIRAVELT_SOURCE_DIR "/scripts/demo.mvs");
     std::vector<Greeting> greetings;
     if (only != QLatin1String("without-accessory"))
@@ -424,7 +435,8 @@ int main(int argc, char **argv)
     if (only != QLatin1String("with-accessory"))
         greetings.push_back({QStringLiteral("without-accessory"), demoWithoutAccessory(demo, dir.filePath(QStringLiteral("demo-without-accessory.mvs")))});
 
-    std::printf("bench_greeting: %d runs of each offscreen demo greeting (fast render, camera file, sound room, upload)\n", runs);
+    std::printf("bench_greeting: %d runs of each offscreen demo greeting (fast render, camera file, sound room, upload)%s\n", runs,
+                device.isEmpty() ? "" : qPrintable(QStringLiteral(", device ") + device));
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
     // The greetings take turns, so that a change in the machine's load falls on both.
