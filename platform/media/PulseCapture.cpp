@@ -45,11 +45,9 @@ void forget(pa_operation *operation)
         pa_operation_unref(operation);
 }
 
-struct PaMainloopFree
-{
-    void operator()(pa_mainloop *loop) const { pa_mainloop_free(loop); }
-};
 } // namespace
+
+void PulseCapture::MainloopFree::operator()(pa_mainloop *loop) const { pa_mainloop_free(loop); }
 
 struct PulseCapture::Recording
 {
@@ -212,10 +210,9 @@ PulseCapture::PulseCapture() : m_loop(pa_mainloop_new()), m_thread([this] { run(
 PulseCapture::~PulseCapture()
 {
     m_stopping.store(true);
-    pa_mainloop_wakeup(m_loop);
+    pa_mainloop_wakeup(m_loop.get());
     if (m_thread.joinable())
         m_thread.join();
-    pa_mainloop_free(m_loop);
 }
 
 std::uint64_t PulseCapture::start(std::shared_ptr<AudioInputSession> session)
@@ -233,7 +230,7 @@ void PulseCapture::send(Command command)
         std::lock_guard lock(m_mutex);
         m_commands.push_back(std::move(command));
     }
-    pa_mainloop_wakeup(m_loop);
+    pa_mainloop_wakeup(m_loop.get());
 }
 
 void PulseCapture::takeCommands()
@@ -252,7 +249,7 @@ void PulseCapture::takeCommands()
         recording->id = command.id;
         recording->session = std::move(command.session);
         recording->started = Clock::now();
-        recording->context.reset(pa_context_new(pa_mainloop_get_api(m_loop), "Miravelt"));
+        recording->context.reset(pa_context_new(pa_mainloop_get_api(m_loop.get()), "Miravelt"));
         if (!recording->context) {
             recording->fail(RecordingFailure::NoSoundServer, QStringLiteral("cannot make a context"));
         } else {
@@ -289,8 +286,8 @@ void PulseCapture::run()
         takeCommands();
         // After a turn that was held up, what came meanwhile is read before the time-outs are
         // looked at.
-        if (pa_mainloop_prepare(m_loop, kTurnMs * 1000) < 0 || pa_mainloop_poll(m_loop) < 0
-            || pa_mainloop_dispatch(m_loop) < 0)
+        if (pa_mainloop_prepare(m_loop.get(), kTurnMs * 1000) < 0 || pa_mainloop_poll(m_loop.get()) < 0
+            || pa_mainloop_dispatch(m_loop.get()) < 0)
             break;
         service();
     }

@@ -52,9 +52,14 @@ private:
     void takeCommands();
     void service();
 
+    struct MainloopFree
+    {
+        void operator()(pa_mainloop *loop) const;
+    };
+
     std::mutex m_mutex;
     std::vector<Command> m_commands;
-    pa_mainloop *m_loop = nullptr; // the thread's; set before the thread starts
+    std::unique_ptr<pa_mainloop, MainloopFree> m_loop; // the thread's; made before the thread starts
     std::atomic<std::uint64_t> m_nextId{1};
 
     // The capture thread only.
