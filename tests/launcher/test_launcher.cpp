@@ -248,8 +248,10 @@ private slots:
     // one shows the face in the frame's opening, that of the other the plain head frames.
     void demoScriptRunsOnEveryDevice()
     {
-        ServerProcess server;
-        QVERIFY2(server.start({}), "miravelt-server did not start");
+        // A server for each run: the three start together on one machine, so they name their
+        // videos alike (the name is made of the machine's identifier and the millisecond), and
+        // one server takes each name once.
+        std::vector<std::unique_ptr<ServerProcess>> servers;
         DesktopFixture desktop;
         QVERIFY(desktop.setUp());
         QVERIFY(desktop.installKdeConnect({QStringLiteral("phone1")}));
@@ -267,6 +269,9 @@ private slots:
         for (const auto &[device, size] : devices) {
             runs.push_back(std::make_unique<Run>());
             Run &run = *runs.back();
+            servers.push_back(std::make_unique<ServerProcess>());
+            const ServerProcess &server = *servers.back();
+            QVERIFY2(servers.back()->start({}), "miravelt-server did not start");
             run.start(QStringList{QStringLiteral("--device"), device, QStringLiteral("--server"), server.baseUrl(),
                                   QStringLiteral("--screenshots"), run.shots(), QStringLiteral("--script"), script,
                                   QStringLiteral("--album"), run.album(), QStringLiteral("--render-pace"), QStringLiteral("fast")} +
