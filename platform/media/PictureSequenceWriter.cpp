@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 
+#include <malloc.h>
 #include <pthread.h>
 
 namespace platform {
@@ -104,6 +105,9 @@ void PictureSequenceWriter::writeAsynchronously(std::function<void()> completion
     auto self = shared_from_this();
     m_thread = std::thread([self, completion = std::move(completion)]() mutable {
         pthread_setname_np(pthread_self(), "pictureMovie");
+        // The screens before left freed blocks in the heap; give them back before the
+        // encoders take their share, when the greeting's memory is at its highest.
+        malloc_trim(0);
         QString error;
         if (!self->run(&error)) {
             {
