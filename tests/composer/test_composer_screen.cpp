@@ -91,6 +91,16 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+// The microphone becomes a file in dir that plays a 1250 Hz tone for the given seconds.
+bool useToneMicrophone(const QTemporaryDir &dir, int seconds)
+{
+    const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
+    if (!signal::writeSound(microphone, signal::tone(1250, 0.5, seconds), 2, 44100, SF_FORMAT_WAV))
+        return false;
+    platform::Settings::instance().setValue("microphone", microphone);
+    return true;
+}
+
 } // namespace
 
 class ComposerScreenTest : public QObject
@@ -274,10 +284,8 @@ private slots:
         QFETCH(int, milliseconds);
         QFETCH(bool, kept);
         QTemporaryDir dir;
-        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
-        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 20), 2, 44100, SF_FORMAT_WAV));
         ComposerFixture f;
-        platform::Settings::instance().setValue("microphone", microphone);
+        QVERIFY(useToneMicrophone(dir, 20));
         DIYViewController *c = f.composer;
         c->recordTabAction(nullptr);
         c->recordBtn->click();
@@ -305,10 +313,8 @@ private slots:
     void nextWhileRecordingTakesTheWholeVoice()
     {
         QTemporaryDir dir;
-        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
-        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 20), 2, 44100, SF_FORMAT_WAV));
         ComposerFixture f;
-        platform::Settings::instance().setValue("microphone", microphone);
+        QVERIFY(useToneMicrophone(dir, 20));
         DIYViewController *c = f.composer;
         c->recordTabAction(nullptr);
         c->recordBtn->click();
@@ -332,10 +338,8 @@ private slots:
     void stopsByItselfAfterThirtyTicks()
     {
         QTemporaryDir dir;
-        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
-        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 5), 2, 44100, SF_FORMAT_WAV));
         ComposerFixture f;
-        platform::Settings::instance().setValue("microphone", microphone);
+        QVERIFY(useToneMicrophone(dir, 5));
         DIYViewController *c = f.composer;
         QSignalSpy titles(&c->voice(), &VoiceAndMusic::countdownTitleChanged);
         c->startRecord(nullptr);
@@ -605,10 +609,8 @@ private slots:
     void leavingWhileRecordingKeepsNothing()
     {
         QTemporaryDir dir;
-        const QString microphone = dir.filePath(QStringLiteral("voice.wav"));
-        QVERIFY(signal::writeSound(microphone, signal::tone(1250, 0.5, 10), 2, 44100, SF_FORMAT_WAV));
         ComposerFixture f;
-        platform::Settings::instance().setValue("microphone", microphone);
+        QVERIFY(useToneMicrophone(dir, 10));
         QPointer<DIYViewController> c = f.composer;
         c->recordTabAction(nullptr);
         c->recordBtn->click();
